@@ -1,0 +1,71 @@
+#include "app/TCommandLine.h"
+
+#include <cctype>
+#include <utility>
+
+namespace {
+
+// Blanks and control characters removed from both ends.
+std::string TrimBlanks(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool SameText(const std::string& a, const char* b)
+{
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+} // namespace
+
+TCommandLine TCommandLine::Parse(const std::vector<std::string>& args)
+{
+    TCommandLine cl;
+    if (args.empty())
+        return cl;
+    const std::string& last = args.back();
+    if (last.empty() || last[0] != '/' || last.find('/', 1) != std::string::npos)
+        return cl;
+
+    cl.VerbText = TrimBlanks(last.substr(1));
+    std::string joined;
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (i)
+            joined += ' ';
+        joined += args[i];
+    }
+    cl.Argument = TrimBlanks(joined);
+
+    static const std::pair<const char*, TVerb> verbs[] = {
+        {"CreateProject", TVerb::CreateProject}, {"AddFile", TVerb::AddFile},
+        {"CheckInFile", TVerb::CheckInFile},     {"CheckInAll", TVerb::CheckInAll},
+        {"CheckOutFile", TVerb::CheckOutFile},   {"CheckOutAll", TVerb::CheckOutAll},
+        {"History", TVerb::History},             {"UnCheckOutFile", TVerb::UnCheckOutFile},
+        {"UnCheckOutAll", TVerb::UnCheckOutAll}, {"ShowDiff", TVerb::ShowDiff},
+    };
+    cl.Verb = TVerb::Unknown;
+    for (const auto& [name, verb] : verbs)
+        if (SameText(cl.VerbText, name))
+            cl.Verb = verb;
+    return cl;
+}
+
+std::string TCommandLine::ProjectKey(const std::string& projectFile)
+{
+    size_t cut = projectFile.find_last_of("\\/:");
+    std::string name = cut == std::string::npos ? projectFile : projectFile.substr(cut + 1);
+    std::string path = projectFile;
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return name + " [" + path + "]";
+}
