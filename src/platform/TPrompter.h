@@ -1,0 +1,21 @@
+// How the core asks and tells the user: the GUI implements it with message boxes, the
+// tests with scripted answers. The core never shows a window itself.
+#pragma once
+
+#include <string>
+
+enum class TPromptIcon { None, Question, Warning, Error, Information };
+
+class TPrompter {
+public:
+    virtual ~TPrompter() = default;
+
+    // A question with Yes and No buttons. An empty caption means the box has no caption
+    // text of its own. Returns true for Yes.
+    virtual bool AskYesNo(const std::string& caption, const std::string& text,
+                          TPromptIcon icon, bool defaultYes) = 0;
+    // An error box with an OK button.
+    virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+    // An information box with an OK button.
+    virtual void ShowInfo(const std::string& caption, const std::string& text) = 0;
+};

@@ -1,0 +1,34 @@
+// The item encoding of the catalogue and history files. A string item is its length as an
+// unsigned 32-bit little-endian number followed by its bytes chained by XOR (the first with
+// the low byte of the length, each next one with the previous plain byte). A number item is
+// a string item holding the number as decimal text (15 significant digits, '.' as decimal
+// separator; ',' is accepted when reading).
+#pragma once
+
+#include "repository/TMemoryStream.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// A number item whose text is not a number.
+class EConvertError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void WriteStr(TMemoryStream& stream, const std::string& text);
+// A length running past the data ends the string where the data ends; fewer than 4 bytes
+// left give an empty string.
+std::string ReadStr(TMemoryStream& stream);
+
+void WriteNum(TMemoryStream& stream, double value);
+// Throw EConvertError when the text is not a number (an empty item included) or, for
+// ReadInt, when the rounded value does not fit 32 bits.
+int32_t ReadInt(TMemoryStream& stream);
+double ReadFloat(TMemoryStream& stream);
+
+// The text WriteNum stores for a value ("10", "-1", "45123.5").
+std::string FormatNumber(double value);
+// Parses the text of a number item; throws EConvertError.
+double ParseNumber(const std::string& text);

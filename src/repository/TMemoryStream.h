@@ -1,0 +1,30 @@
+// An in-memory byte stream positioned at the next item; the repository files are read
+// into one whole and built in one before they are written.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class TMemoryStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::string data) : FData(std::move(data)) {}
+
+    const std::string& Data() const { return FData; }
+    std::string& Data() { return FData; }
+    size_t Size() const { return FData.size(); }
+    size_t Position() const { return FPos; }
+    void SetPosition(size_t pos) { FPos = pos < FData.size() ? pos : FData.size(); }
+    size_t Remaining() const { return FData.size() - FPos; }
+
+    // Appends at the end (the writers only ever append).
+    void Write(std::string_view bytes) { FData.append(bytes); }
+    // Reads up to count bytes; returns what there was.
+    std::string_view Read(size_t count);
+    void Clear() { FData.clear(); FPos = 0; }
+
+private:
+    std::string FData;
+    size_t FPos = 0;
+};

@@ -1,0 +1,98 @@
+// One project: its folder tree text, its files and, while it is the current project, its
+// check-in history. The version-control operations on files live here.
+#pragma once
+
+#include "platform/TDateTime.h"
+#include "repository/TMemoryStream.h"
+#include "repository/TProgressEvent.h"
+#include "repository/TpjFile.h"
+#include "repository/TpjHistory.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TProjects;
+
+class TProject {
+public:
+    explicit TProject(TProjects* owner);
+    ~TProject();
+    TProject(const TProject&) = delete;
+    TProject& operator=(const TProject&) = delete;
+
+    TDateTime LastCheckIn = -1.0;
+    TDateTime CreateTime;
+    std::vector<std::string> Folders; // folder tree text: one line per folder, TAB-indented
+    int32_t Id = 0;
+    std::string Name;
+    int32_t NextFileId = 0;
+    int32_t BackupCount = 0;
+    TProjects* Owner;
+    TProgressEvent OnProgress;
+
+    // Files, in the order they were added.
+    int32_t FileCount() const { return static_cast<int32_t>(FFiles.size()); }
+    TpjFile* Files(int32_t i) const { return FFiles.at(static_cast<size_t>(i)).get(); }
+    TpjFile* FindFile(int32_t id) const;
+    // Compares ignoring the case of A-Z.
+    TpjFile* FindFileByPath(const std::string& path) const;
+    bool AllCheckedIn() const;
+
+    // Check-ins, oldest first; complete only after LoadHistory.
+    int32_t HistoryCount() const { return static_cast<int32_t>(FHistories.size()); }
+    TpjHistory* Histories(int32_t i) const { return FHistories.at(static_cast<size_t>(i)).get(); }
+    bool HistoryLoaded() const { return FHistoryLoaded; }
+
+    // Project folder (repository folder + Id + '/'), the stored copy of a file identifier,
+    // and the history file.
+    std::string ProjectFolder() const;
+    std::string StoredPath(int32_t fileId) const;
+    std::string HistoryPath() const;
+
+    // Catalogue record.
+    bool LoadFromStream(TMemoryStream& stream);
+    void SaveToStream(TMemoryStream& stream) const;
+    static constexpr const char* Signature = "{B5F26C6D-8E6E-442D-BDD0-E5F4FB36FF27}";
+    static constexpr int Version = 10;
+
+    // History file and version store.
+    void LoadHistory();
+    void SaveHistory();
+    void ClearHistories();
+    // The content of a file just before (before = true) or right after a check-in, or
+    // nothing when the file had no content there. isText tells whether it is text; the
+    // caller gives it a starting value. Throws EFileError when a stored file cannot be read
+    // and std::runtime_error when a report does not fit.
+    std::optional<std::string> GetVersion(const TpjHistory* history, int32_t fileId,
+                                          bool before, bool& isText);
+
+    // Version-control operations.
+    int32_t AddFiles(const std::vector<std::string>& files, const std::string& folderPath);
+    bool CheckOut(const std::vector<int32_t>& ids);
+    bool CheckIn(const std::vector<int32_t>& ids, const std::vector<std::string>& remark,
+                 bool keepCheckedOut);
+    void UndoCheckOut(const std::vector<int32_t>& ids);
+    bool DeleteFile(int32_t id);
+    void RenameFolder(const std::string& oldPath, const std::string& newPath);
+    int32_t CountFilesInFolder(const std::string& folderPath) const;
+    void GetFolderInfo(const std::string& folderPath, TDateTime& latest,
+                       int32_t& totalSize) const;
+
+    // Outside-change detection and repair: true when work on the project may continue.
+    bool CheckOutsideChanges();
+
+    // Internal to the repository (used by TProjects and TpjFile).
+    void Progress(int32_t position, int32_t maximum) const;
+    void AppendFile(std::unique_ptr<TpjFile> file);
+    std::unique_ptr<TpjFile> RemoveFile(TpjFile* file);
+    void AppendHistory(std::unique_ptr<TpjHistory> history);
+    void ClearFiles();
+
+private:
+    std::vector<std::unique_ptr<TpjFile>> FFiles;
+    std::vector<std::unique_ptr<TpjHistory>> FHistories;
+    bool FHistoryLoaded = false;
+};
