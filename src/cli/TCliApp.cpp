@@ -1,0 +1,680 @@
+#include "cli/TCliApp.h"
+
+#include "cli/TRepositoryVerifier.h"
+#include "diff/DiffReport.h"
+#include "platform/FileHelpers.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TDateTime.h"
+#include "repository/TProjects.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+const char* StateName(TpjFileState s)
+{
+    switch (s) {
+    case fsNew: return "New";
+    case fsOut: return "Out";
+    case fsDelete: return "Delete";
+    case fsIn: return "In";
+    }
+    return "?";
+}
+
+std::string SameCase(const std::string& s)
+{
+    std::string r = s;
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+// Comment lines joined by one blank, line breaks inside a line made blanks, trimmed.
+std::string JoinedComment(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            text += ' ';
+        text += lines[i];
+    }
+    for (char& c : text)
+        if (c == '\r' || c == '\n' || c == '\t')
+            c = ' ';
+    size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    return text.substr(b, text.find_last_not_of(' ') - b + 1);
+}
+
+std::string ActionWord(const std::string& action)
+{
+    std::string w = action.substr(0, 6);
+    while (!w.empty() && w.back() == ' ')
+        w.pop_back();
+    return w;
+}
+
+// Top folder line of the tree text, and the depth (number of leading TABs) of a line.
+int Depth(const std::string& line)
+{
+    int d = 0;
+    while (d < static_cast<int>(line.size()) && line[static_cast<size_t>(d)] == '\t')
+        ++d;
+    return d;
+}
+
+std::vector<std::string> SplitFolderPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : path) {
+        if (c == '\\' || c == '/') {
+            if (!cur.empty())
+                parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty())
+        parts.push_back(cur);
+    return parts;
+}
+
+// Position in the tree text of the child of the node at `parent` named `name`, or -1.
+int FindChild(const std::vector<std::string>& tree, int parent, const std::string& name)
+{
+    const int d = Depth(tree[static_cast<size_t>(parent)]);
+    for (size_t i = static_cast<size_t>(parent) + 1; i < tree.size(); ++i) {
+        int di = Depth(tree[i]);
+        if (di <= d)
+            break;
+        if (di == d + 1 && tree[i].substr(static_cast<size_t>(di)) == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+TCliApp::TCliApp(std::ostream& out, std::ostream& err, std::istream& in) : Out(out), Err(err), In(in) {}
+
+TCliApp::~TCliApp() = default;
+
+const char* TCliApp::UsageText()
+{
+    return "usage: quarvel-cli [--home DIR] [--yes | --no] COMMAND [ARGUMENTS]\n"
+           "commands:\n"
+           "  projects                          list the projects (* marks the current one)\n"
+           "  new NAME                          add a project and open it\n"
+           "  open NAME                         open a project\n"
+           "  delete NAME                       delete a project (asks)\n"
+           "  add [--folder PATH] FILE...       add files to the current project\n"
+           "  mkdir PATH                        add a virtual folder (src\\lib makes both)\n"
+           "  status                            the files of the current project\n"
+           "  checkout FILE... | --all          check out\n"
+           "  checkin [-m LINE]... [--keep] FILE... | --all\n"
+           "                                    check in (comment from standard input without -m)\n"
+           "  undo FILE... | --all              undo check-out (asks)\n"
+           "  remove FILE...                    remove files at the next check-in\n"
+           "  log [FILE...]                     check-ins, newest first (1 is the newest)\n"
+           "  show INDEX                        one check-in\n"
+           "  cat INDEX FILE (--before | --after) [-o OUT]\n"
+           "                                    a version of a file\n"
+           "  diff FILE                         the report from the stored copy to the working file\n"
+           "  verify                            check the whole repository\n";
+}
+
+int TCliApp::Usage(const std::string& message)
+{
+    if (!message.empty())
+        Err << "quarvel-cli: " << message << "\n";
+    Err << UsageText();
+    return 2;
+}
+
+int TCliApp::Fail(const std::string& message)
+{
+    Err << "quarvel-cli: " << TCliPrompter::TerminalText(message) << "\n";
+    return 1;
+}
+
+std::string TCliApp::AbsolutePath(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return (ec ? std::filesystem::path(path) : p).lexically_normal().string();
+}
+
+int TCliApp::Run(const std::vector<std::string>& args)
+{
+    std::string home;
+    TCliPrompter::Answer answer = TCliPrompter::Answer::Ask;
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--home") {
+            if (i + 1 >= args.size())
+                return Usage("--home needs a folder");
+            home = args[++i];
+        } else if (a == "--yes") {
+            answer = TCliPrompter::Answer::Yes;
+        } else if (a == "--no") {
+            answer = TCliPrompter::Answer::No;
+        } else if (a == "--help" || a == "-h") {
+            Out << UsageText();
+            return 0;
+        } else if (!a.empty() && a[0] == '-') {
+            return Usage("unknown option " + a);
+        } else {
+            break;
+        }
+    }
+    if (i >= args.size())
+        return Usage("no command");
+    const std::string command = args[i];
+    const Args rest(args.begin() + static_cast<long>(i) + 1, args.end());
+
+    using Handler = int (TCliApp::*)(const Args&);
+    static const std::map<std::string, Handler> commands = {
+        {"projects", &TCliApp::Projects}, {"new", &TCliApp::New},          {"open", &TCliApp::Open},
+        {"delete", &TCliApp::Delete},     {"add", &TCliApp::Add},          {"mkdir", &TCliApp::MakeFolder},
+        {"status", &TCliApp::Status},     {"checkout", &TCliApp::CheckOut}, {"checkin", &TCliApp::CheckIn},
+        {"undo", &TCliApp::Undo},         {"remove", &TCliApp::Remove},    {"log", &TCliApp::Log},
+        {"show", &TCliApp::Show},         {"cat", &TCliApp::Cat},          {"diff", &TCliApp::Diff},
+        {"verify", &TCliApp::Verify},
+    };
+    auto found = commands.find(command);
+    if (found == commands.end())
+        return Usage("unknown command " + command);
+
+    const std::string folder = home.empty() ? platform::ProgramFolder() : platform::WithTrailingSlash(AbsolutePath(home));
+    if (!platform::DirectoryExists(folder))
+        return Fail("the program folder does not exist: " + folder);
+    Prompter = std::make_unique<TCliPrompter>(answer, Err);
+    try {
+        Repo = std::make_unique<TProjects>(folder, Prompter.get());
+        Repo->LoadCatalogue();
+        return (this->*found->second)(rest);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+}
+
+TProject* TCliApp::CurrentProject()
+{
+    TProject* p = Repo->Current();
+    if (!p)
+        Fail("there is no open project: use 'open NAME' first");
+    return p;
+}
+
+bool TCliApp::CollectIds(TProject* project, const Args& names, bool all, std::vector<int32_t>& ids)
+{
+    if (all) {
+        for (int i = 0; i < project->FileCount(); ++i)
+            ids.push_back(project->Files(i)->Id);
+        return true;
+    }
+    for (const auto& n : names) {
+        const std::string path = AbsolutePath(n);
+        TpjFile* f = project->FindFileByPath(path);
+        if (!f) {
+            Fail("project [" + project->Name + "] does not hold " + path);
+            return false;
+        }
+        ids.push_back(f->Id);
+    }
+    return true;
+}
+
+int TCliApp::HistoryPosition(TProject* project, const std::string& index)
+{
+    char* end = nullptr;
+    long n = std::strtol(index.c_str(), &end, 10);
+    if (index.empty() || *end != '\0' || n < 1 || n > project->HistoryCount()) {
+        Fail("no check-in with index " + index + " (1 to " + std::to_string(project->HistoryCount()) + ")");
+        return -1;
+    }
+    return project->HistoryCount() - static_cast<int>(n);
+}
+
+int TCliApp::Projects(const Args& a)
+{
+    if (!a.empty())
+        return Usage("projects takes no arguments");
+    for (int i = 0; i < Repo->Count(); ++i) {
+        TProject* p = Repo->Projects(i);
+        Out << (i + 1) << '\t' << p->Name << '\t' << p->Id << '\t' << p->FileCount() << '\t'
+            << (p->LastCheckIn > 0 ? platform::FormatDateTime(p->LastCheckIn) : std::string("--- ---"))
+            << '\t' << (i == Repo->CurrentIndex ? "*" : "") << '\n';
+    }
+    return 0;
+}
+
+int TCliApp::New(const Args& a)
+{
+    if (a.size() != 1 || a[0].empty())
+        return Usage("new takes one project name");
+    if (Repo->IndexOf(a[0]) >= 0)
+        return Fail("a project named [" + Repo->Projects(Repo->IndexOf(a[0]))->Name + "] already exists");
+    if (!Repo->AddProject(a[0]))
+        return Fail("the project [" + a[0] + "] could not be added (its folder could not be made)");
+    if (!Repo->OpenProject(a[0]))
+        return Fail("the project [" + a[0] + "] was added but could not be opened");
+    return 0;
+}
+
+int TCliApp::Open(const Args& a)
+{
+    if (a.size() != 1)
+        return Usage("open takes one project name");
+    if (Repo->IndexOf(a[0]) < 0)
+        return Fail("there is no project named [" + a[0] + "]");
+    if (!Repo->OpenProject(a[0]))
+        return Fail("the project [" + a[0] + "] was not opened: files changed outside Quarvel were not restored");
+    return 0;
+}
+
+int TCliApp::Delete(const Args& a)
+{
+    if (a.size() != 1)
+        return Usage("delete takes one project name");
+    int index = Repo->IndexOf(a[0]);
+    if (index < 0)
+        return Fail("there is no project named [" + a[0] + "]");
+    const std::string name = Repo->Projects(index)->Name;
+    if (!Prompter->AskYesNo("Warning",
+                            "Are you sure to delete project [" + name + "] ?\r\r"
+                            "Notice: delete project will not delete the project files from your hard disk.",
+                            TPromptIcon::Question, false))
+        return Fail("the project [" + name + "] was not deleted");
+    if (!Repo->DeleteProject(name))
+        return Fail("the project [" + name + "] could not be deleted (its folder could not be removed)");
+    return 0;
+}
+
+int TCliApp::Add(const Args& a)
+{
+    std::string folder;
+    Args files;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == "--folder") {
+            if (i + 1 >= a.size())
+                return Usage("--folder needs a folder path");
+            folder = a[++i];
+        } else {
+            files.push_back(a[i]);
+        }
+    }
+    if (files.empty())
+        return Usage("add needs at least one file");
+    TProject* project = CurrentProject();
+    if (!project)
+        return 1;
+    if (project->Folders.empty())
+        return Fail("project [" + project->Name + "] has no folder tree");
+
+    // The folder path: the top folder, then each named sub-folder, which must exist.
+    std::string folderPath = project->Folders[0] + "\\";
+    int node = 0;
+    for (const auto& part : SplitFolderPath(folder)) {
+        node = FindChild(project->Folders, node, part);
+        if (node < 0)
+            return Fail("project [" + project->Name + "] has no folder " + folder + " (make it with mkdir)");
+        folderPath += part + "\\";
+    }
+
+    std::vector<std::string> paths;
+    for (const auto& f : files) {
+        const std::string path = AbsolutePath(f);
+        if (!platform::FileExists(path))
+            return Fail("no such file: " + path);
+        for (int p = 0; p < Repo->Count(); ++p)
+            if (Repo->Projects(p)->FindFileByPath(path))
+                return Fail("File: " + path + "\r\rAlready in project: " + Repo->Projects(p)->Name + ".");
+        for (const auto& earlier : paths)
+            if (SameCase(earlier) == SameCase(path))
+                return Fail("the file is named twice: " + path);
+        paths.push_back(path);
+    }
+    int added = project->AddFiles(paths, folderPath);
+    if (added != static_cast<int>(paths.size()))
+        return Fail(std::to_string(paths.size() - static_cast<size_t>(added)) + " of the files could not be added");
+    return 0;
+}
+
+int TCliApp::MakeFolder(const Args& a)
+{
+    if (a.size() != 1)
+        return Usage("mkdir takes one folder path");
+    TProject* project = CurrentProject();
+    if (!project)
+        return 1;
+    const auto parts = SplitFolderPath(a[0]);
+    if (parts.empty())
+        return Usage("mkdir needs a folder name");
+    std::vector<std::string> tree = project->Folders;
+    if (tree.empty())
+        tree.push_back(project->Name);
+    int node = 0;
+    bool made = false;
+    for (const auto& part : parts) {
+        int child = FindChild(tree, node, part);
+        if (child < 0) {
+            // The new folder becomes the last child: after the parent's whole sub-tree.
+            const int d = Depth(tree[static_cast<size_t>(node)]);
+            size_t at = static_cast<size_t>(node) + 1;
+            while (at < tree.size() && Depth(tree[at]) > d)
+                ++at;
+            tree.insert(tree.begin() + static_cast<long>(at), std::string(static_cast<size_t>(d + 1), '\t') + part);
+            child = static_cast<int>(at);
+            made = true;
+        }
+        node = child;
+    }
+    if (!made)
+        return Fail("The folder already exists.");
+    project->Folders = tree;
+    Repo->SaveCatalogue();
+    return 0;
+}
+
+int TCliApp::Status(const Args& a)
+{
+    if (!a.empty())
+        return Usage("status takes no arguments");
+    TProject* project = CurrentProject();
+    if (!project)
+        return 1;
+    for (int i = 0; i < project->FileCount(); ++i) {
+        TpjFile* f = project->Files(i);
+        std::string change;
+        if (f->State == fsOut && platform::FileExists(f->FileName) &&
+            !platform::SameFileContent(f->FileName, f->StoredPath()))
+            change = "Edit";
+        else if (!platform::FileExists(f->FileName))
+            change = "Missing";
+        Out << StateName(f->State) << '\t' << change << '\t' << f->Folder << '\t' << f->FileName << '\n';
+    }
+    return 0;
+}
+
+int TCliApp::CheckOut(const Args& a)
+{
+    bool all = false;
+    Args names;
+    for (const auto& x : a) {
+        if (x == "--all")
+            all = true;
+        else
+            names.push_back(x);
+    }
+    if (all == !names.empty())
+        return Usage("checkout takes files or --all");
+    TProject* project = CurrentProject();
+    if (!project)
+        return 1;
+    std::vector<int32_t> ids;
+    if (!CollectIds(project, names, all, ids))
+        return 1;
+    if (!project->CheckOut(ids))
+        return Fail("nothing was checked out: files changed outside Quarvel were not restored");
+    if (!all) {
+        for (int32_t id : ids) {
+            TpjFile* f = project->FindFile(id);
+            if (f && f->State != fsOut)
+                return Fail(f->FileName + " is not checked out (its state is " + StateName(f->State) + ")");
+        }
+    }
+    return 0;
+}
+
+int TCliApp::CheckIn(const Args& a)
+{
+    std::vector<std::string> remark;
+    bool gotRemark = false, keep = false, all = false;
+    Args names;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == "-m") {
+            if (i + 1 >= a.size())
+                return Usage("-m needs a comment line");
+            remark.push_back(a[++i]);
+            gotRemark = true;
+        } else if (a[i] == "--keep") {
+            keep = true;
+        } else if (a[i] == "--all") {
+            all = true;
+        } else {
+            names.push_back(a[i]);
+        }
+    }
+    if (all == !names.empty())
+        return Usage("checkin takes files or --all");
+    TProject* project = CurrentProject();
+    if (!project)
+        return 1;
+    std::vector<int32_t> ids;
+    if (!CollectIds(project, names, all, ids))
+        return 1;
+    if (!gotRemark) {
+        std::string line;
+        while (std::getline(In, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            remark.push_back(line);
+        }
+        while (!remark.empty() && remark.back().empty())
+            remark.pop_back();
+    }
+    if (JoinedComment(remark).empty())
+        return Fail("a check-in needs a comment (-m LINE, or lines on standard input)");
+    if (!project->CheckIn(ids, remark, keep))
+        return Fail("nothing was checked in: files changed outside Quarvel were not restored");
+    return 0;
+}
+
+int TCliApp::Undo(const Args& a)
+{
+    bool all = false;
+    Args names;
+    for (const auto& x : a) {
+        if (x == "--all")
+            all = true;
+        else
+            names.push_back(x);
+    }
+    if (all == !names.empty())
+        return Usage("undo takes files or --all");
+    TProject* project = CurrentProject();
+    if (!project)
+        return 1;
+    std::vector<int32_t> ids;
+    if (!CollectIds(project, names, all, ids))
+        return 1;
+    const std::string question = all ? "Are you sure to restore this project? \rAll changes will be lost if you do so."
+                                     : "Are you sure to restore the changed file? \rAll changes will be lost if you do so.";
+    if (!Prompter->AskYesNo("Warning", question, TPromptIcon::Question, false))
+        return Fail("nothing was restored");
+    project->UndoCheckOut(ids);
+    for (int32_t id : ids) {
+        TpjFile* f = project->FindFile(id);
+        if (f && f->State == fsOut)
+            return Fail(f->FileName + " could not be restored");
+    }
+    return 0;
+}
+
+int TCliApp::Remove(const Args& a)
+{
+    if (a.empty())
+        return Usage("remove needs at least one file");
+    TProject* project = CurrentProject();
+    if (!project)
+        return 1;
+    std::vector<int32_t> ids;
+    if (!CollectIds(project, a, false, ids))
+        return 1;
+    for (int32_t id : ids) {
+        TpjFile* f = project->FindFile(id);
+        if (f && f->State == fsOut)
+            return Fail(f->FileName + " is checked out: check it in or undo the check-out first");
+    }
+    for (int32_t id : ids)
+        if (!project->DeleteFile(id))
+            return Fail("file " + std::to_string(id) + " is already marked for removal");
+    return 0;
+}
+
+int TCliApp::Log(const Args& a)
+{
+    TProject* project = CurrentProject();
+    if (!project)
+        return 1;
+    if (!project->HistoryLoaded())
+        project->LoadHistory();
+    // A file is matched by its identifier while the project holds it, else by the working
+    // paths that the check-ins recorded.
+    std::vector<int32_t> ids;
+    std::vector<std::string> gone;
+    for (const auto& n : a) {
+        const std::string path = AbsolutePath(n);
+        if (TpjFile* f = project->FindFileByPath(path)) {
+            ids.push_back(f->Id);
+            continue;
+        }
+        bool seen = false;
+        for (int h = 0; h < project->HistoryCount() && !seen; ++h)
+            for (const auto& r : project->Histories(h)->Records())
+                if (SameCase(r.FileName) == SameCase(path))
+                    seen = true;
+        if (!seen)
+            return Fail("project [" + project->Name + "] has no history of " + path);
+        gone.push_back(SameCase(path));
+    }
+    for (int h = project->HistoryCount() - 1; h >= 0; --h) {
+        TpjHistory* history = project->Histories(h);
+        bool shown = a.empty();
+        for (const auto& r : history->Records()) {
+            for (int32_t id : ids)
+                shown = shown || r.FileId == id;
+            for (const auto& g : gone)
+                shown = shown || SameCase(r.FileName) == g;
+        }
+        if (shown)
+            Out << (project->HistoryCount() - h) << '\t' << platform::FormatDateTime(history->Date) << '\t'
+                << JoinedComment(history->Remark) << '\n';
+    }
+    return 0;
+}
+
+int TCliApp::Show(const Args& a)
+{
+    if (a.size() != 1)
+        return Usage("show takes one check-in index");
+    TProject* project = CurrentProject();
+    if (!project)
+        return 1;
+    if (!project->HistoryLoaded())
+        project->LoadHistory();
+    int pos = HistoryPosition(project, a[0]);
+    if (pos < 0)
+        return 1;
+    TpjHistory* history = project->Histories(pos);
+    Out << "Date\t" << platform::FormatDateTime(history->Date) << '\n';
+    for (const auto& line : history->Remark)
+        Out << "Comment\t" << line << '\n';
+    for (const auto& r : history->Records())
+        Out << ActionWord(r.Action) << '\t' << r.FileName << '\n';
+    return 0;
+}
+
+int TCliApp::Cat(const Args& a)
+{
+    std::string output;
+    int which = 0; // 1 before, 2 after
+    Args pos;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == "--before")
+            which = which ? -1 : 1;
+        else if (a[i] == "--after")
+            which = which ? -1 : 2;
+        else if (a[i] == "-o") {
+            if (i + 1 >= a.size())
+                return Usage("-o needs a file");
+            output = a[++i];
+        } else
+            pos.push_back(a[i]);
+    }
+    if (pos.size() != 2 || which <= 0)
+        return Usage("cat takes INDEX FILE and one of --before or --after");
+    TProject* project = CurrentProject();
+    if (!project)
+        return 1;
+    if (!project->HistoryLoaded())
+        project->LoadHistory();
+    int h = HistoryPosition(project, pos[0]);
+    if (h < 0)
+        return 1;
+    TpjHistory* history = project->Histories(h);
+    const std::string path = AbsolutePath(pos[1]);
+    const TpjHisRec* rec = nullptr;
+    for (const auto& r : history->Records())
+        if (SameCase(r.FileName) == SameCase(path)) {
+            rec = &r;
+            break;
+        }
+    if (!rec)
+        return Fail("check-in " + pos[0] + " does not touch " + path);
+    bool isText = true;
+    std::optional<std::string> content = project->GetVersion(history, rec->FileId, which == 1, isText);
+    if (!content)
+        return Fail(path + " has no version " + (which == 1 ? "before" : "after") + " check-in " + pos[0]);
+    if (output.empty()) {
+        Out.write(content->data(), static_cast<std::streamsize>(content->size()));
+        Out.flush();
+        return Out ? 0 : Fail("cannot write to standard output");
+    }
+    std::ofstream file(output, std::ios::binary | std::ios::trunc);
+    file.write(content->data(), static_cast<std::streamsize>(content->size()));
+    file.close();
+    if (!file)
+        return Fail("cannot write " + output);
+    return 0;
+}
+
+int TCliApp::Diff(const Args& a)
+{
+    if (a.size() != 1)
+        return Usage("diff takes one file");
+    TProject* project = CurrentProject();
+    if (!project)
+        return 1;
+    std::vector<int32_t> ids;
+    if (!CollectIds(project, a, false, ids))
+        return 1;
+    TpjFile* f = project->FindFile(ids[0]);
+    std::string report;
+    MakeDiffReport(f->StoredPath(), f->FileName, report);
+    Out << report;
+    return 0;
+}
+
+int TCliApp::Verify(const Args& a)
+{
+    if (!a.empty())
+        return Usage("verify takes no arguments");
+    TVerifyCounts c = TRepositoryVerifier::Verify(*Repo, [&](const std::string& problem) { Out << problem << '\n'; });
+    Out << c.Projects << " projects, " << c.Files << " files, " << c.CheckIns << " check-ins, " << c.Versions
+        << " versions rebuilt, " << c.Problems << " problems\n";
+    return c.Problems ? 1 : 0;
+}

@@ -1,0 +1,115 @@
+#include "cli/TRepositoryVerifier.h"
+
+#include "platform/FileHelpers.h"
+#include "repository/ItemEncoding.h"
+#include "repository/TProjects.h"
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+constexpr const char* CatalogueSignature = "{D11C374C-1C83-4EFF-BA08-4076386DB2A8}";
+constexpr const char* HistorySignature = "{382B4703-964C-4E47-9AA8-AA50AA9C1621}";
+
+std::string BackupPathOf(const std::string& action)
+{
+    // "Change" + "Backup" + the full path of the backup copy.
+    if (action.size() > 12 && action.compare(0, 6, "Change") == 0 && action.compare(6, 6, "Backup") == 0)
+        return action.substr(12);
+    return {};
+}
+
+} // namespace
+
+void TRepositoryVerifier::VerifyHeader(const std::string& path, const char* signature, int maxVersion,
+                                       int loadedCount, const char* what, const TProblemSink& problem,
+                                       TVerifyCounts& counts)
+{
+    if (!platform::FileExists(path))
+        return;
+    try {
+        TMemoryStream stream(platform::ReadWholeFile(path));
+        if (ReadStr(stream) != signature) {
+            problem(std::string(what) + " has an unknown signature: " + path);
+            ++counts.Problems;
+            return;
+        }
+        int version = ReadInt(stream);
+        if (version > maxVersion) {
+            problem(std::string(what) + " has version " + std::to_string(version) + ": " + path);
+            ++counts.Problems;
+            return;
+        }
+        int declared = ReadInt(stream);
+        if (declared != loadedCount) {
+            problem(std::string(what) + " declares " + std::to_string(declared) + " records but " +
+                    std::to_string(loadedCount) + " could be read: " + path);
+            ++counts.Problems;
+        }
+    } catch (const std::exception& e) {
+        problem(std::string(what) + " cannot be read: " + path + ": " + e.what());
+        ++counts.Problems;
+    }
+}
+
+TVerifyCounts TRepositoryVerifier::Verify(TProjects& repo, const TProblemSink& problem)
+{
+    TVerifyCounts counts;
+    auto report = [&](const std::string& text) {
+        ++counts.Problems;
+        problem(text);
+    };
+
+    VerifyHeader(repo.CatalogueFile(), CatalogueSignature, 11, repo.Count(), "Catalogue", problem, counts);
+    if (repo.CurrentIndex < -1 || repo.CurrentIndex >= repo.Count())
+        report("Catalogue: current project index " + std::to_string(repo.CurrentIndex) + " is out of range");
+
+    for (int p = 0; p < repo.Count(); ++p) {
+        TProject* project = repo.Projects(p);
+        ++counts.Projects;
+        const std::string where = "Project [" + project->Name + "]: ";
+
+        for (int f = 0; f < project->FileCount(); ++f) {
+            TpjFile* file = project->Files(f);
+            ++counts.Files;
+            if (!platform::FileExists(file->StoredPath()))
+                report(where + "stored copy missing for " + file->FileName + ": " + file->StoredPath());
+        }
+
+        try {
+            project->LoadHistory();
+        } catch (const std::exception& e) {
+            report(where + "history cannot be read: " + e.what());
+            continue;
+        }
+        VerifyHeader(project->HistoryPath(), HistorySignature, 10, project->HistoryCount(),
+                     (where + "history file").c_str(), problem, counts);
+
+        for (int h = 0; h < project->HistoryCount(); ++h) {
+            TpjHistory* history = project->Histories(h);
+            ++counts.CheckIns;
+            const std::string checkIn = where + "check-in " + std::to_string(project->HistoryCount() - h) + ": ";
+            for (const TpjHisRec& rec : history->Records()) {
+                const std::string backup = BackupPathOf(rec.Action);
+                if (!backup.empty() && !platform::FileExists(backup) &&
+                    !platform::FileExists(project->ProjectFolder() + platform::ExtractFileName(backup)))
+                    report(checkIn + "backup copy missing for " + rec.FileName + ": " + backup);
+                for (bool before : {true, false}) {
+                    try {
+                        bool isText = true;
+                        std::optional<std::string> content = project->GetVersion(history, rec.FileId, before, isText);
+                        if (content)
+                            ++counts.Versions;
+                    } catch (const std::exception& e) {
+                        report(checkIn + "the version " + (before ? "before" : "after") + " of " + rec.FileName +
+                               " cannot be rebuilt: " + e.what());
+                    }
+                }
+            }
+        }
+        if (p != repo.CurrentIndex)
+            project->ClearHistories();
+    }
+    return counts;
+}
