@@ -1,0 +1,291 @@
+// Runs the built quarvel-cli as a process on temporary program folders.
+#include "repository/TProjects.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int Code = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& data)
+{
+    if (fs::exists(path))
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+}
+
+bool Writable(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR);
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/qv-cli-XXXXXX";
+        Root = mkdtemp(tmpl);
+        Home = Root + "/home";
+        Work = Root + "/work";
+        fs::create_directories(Home);
+        fs::create_directories(Work);
+    }
+    void TearDown() override
+    {
+        for (auto& e : fs::recursive_directory_iterator(Root))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(Root);
+    }
+
+    // Runs quarvel-cli --home Home ARGS with the given standard input, in Work.
+    Result Run(std::vector<std::string> args, const std::string& input = "")
+    {
+        args.insert(args.begin(), {QV_CLI_EXE, "--home", Home});
+        const std::string in = Root + "/stdin", out = Root + "/stdout", err = Root + "/stderr";
+        WriteFile(in, input);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&fa, Work.c_str());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        Result r;
+        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&fa);
+        r.Out = ReadFile(out);
+        r.Err = ReadFile(err);
+        return r;
+    }
+
+    std::string Root, Home, Work;
+};
+
+#define EXPECT_RUN(code, ...)                                                  \
+    do {                                                                       \
+        Result r_ = Run(__VA_ARGS__);                                          \
+        EXPECT_EQ(r_.Code, code) << r_.Out << r_.Err;                          \
+    } while (0)
+
+TEST_F(Cli, WholeLifeCycle)
+{
+    const std::string a = Work + "/a.c", b = Work + "/logo.bin";
+    const std::string a1 = "int main()\n{\n    return 0;\n}\n";
+    const std::string b1 = std::string("BIN\0\x01\x02", 6);
+    WriteFile(a, a1);
+    WriteFile(b, b1);
+
+    EXPECT_RUN(0, {"new", "Demo"});
+    EXPECT_RUN(1, {"new", "demo"});
+    EXPECT_RUN(0, {"add", "a.c", b});
+    Result dup = Run({"add", "a.c"});
+    EXPECT_EQ(dup.Code, 1);
+    EXPECT_NE(dup.Err.find("Already in project: Demo."), std::string::npos) << dup.Err;
+
+    Result projects = Run({"projects"});
+    EXPECT_EQ(projects.Code, 0);
+    EXPECT_EQ(projects.Out, "1\tDemo\t0\t2\t--- ---\t*\n");
+
+    Result status = Run({"status"});
+    EXPECT_EQ(status.Out, "New\t\tDemo\\\t" + a + "\nNew\t\tDemo\\\t" + b + "\n");
+
+    EXPECT_RUN(1, {"checkin", "--all"}, "");  // no comment
+    EXPECT_RUN(0, {"checkin", "--all"}, "first import\n");
+    EXPECT_FALSE(Writable(a));
+    EXPECT_EQ(Run({"status"}).Out, "In\t\tDemo\\\t" + a + "\nIn\t\tDemo\\\t" + b + "\n");
+
+    // Edit both, check in with a two-line comment.
+    EXPECT_RUN(0, {"checkout", "--all"});
+    EXPECT_TRUE(Writable(a));
+    const std::string a2 = "int main()\n{\n    return 1;\n}\n";
+    const std::string b2 = std::string("BIN\0\x03", 5);
+    WriteFile(a, a2);
+    WriteFile(b, b2);
+    EXPECT_EQ(Run({"status"}).Out, "Out\tEdit\tDemo\\\t" + a + "\nOut\tEdit\tDemo\\\t" + b + "\n");
+    EXPECT_EQ(Run({"diff", "a.c"}).Out, "Mdf,2,    return 0;\r\n");
+    EXPECT_RUN(0, {"checkin", "-m", "line one", "-m", "line two", "--all"});
+
+    Result log = Run({"log"});
+    ASSERT_EQ(log.Code, 0);
+    std::istringstream lines(log.Out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first.substr(0, 2), "1\t");
+    EXPECT_EQ(first.substr(first.rfind('\t')), "\tline one line two");
+    EXPECT_EQ(second.substr(second.rfind('\t')), "\tfirst import");
+
+    EXPECT_EQ(Run({"cat", "1", "a.c", "--before"}).Out, a1);
+    EXPECT_EQ(Run({"cat", "1", "a.c", "--after"}).Out, a2);
+    EXPECT_EQ(Run({"cat", "1", b, "--before"}).Out, b1);
+    EXPECT_RUN(1, {"cat", "2", "a.c", "--before"});  // added there: no earlier version
+    EXPECT_RUN(0, {"cat", "2", "a.c", "--after", "-o", Root + "/old.c"});
+    EXPECT_EQ(ReadFile(Root + "/old.c"), a1);
+    Result show = Run({"show", "1"});
+    EXPECT_NE(show.Out.find("Comment\tline one\nComment\tline two\nChange\t" + a + "\nChange\t" + b + "\n"),
+              std::string::npos)
+        << show.Out;
+
+    // Undo: answered No keeps the edit, Yes restores the checked-in content.
+    EXPECT_RUN(0, {"checkout", "a.c"});
+    WriteFile(a, "scratch\n");
+    EXPECT_RUN(1, {"--no", "undo", "a.c"});
+    EXPECT_EQ(ReadFile(a), "scratch\n");
+    EXPECT_RUN(1, {"undo", "a.c"});  // standard input is not a terminal: No
+    EXPECT_RUN(0, {"--yes", "undo", "a.c"});
+    EXPECT_EQ(ReadFile(a), a2);
+    EXPECT_FALSE(Writable(a));
+
+    // Remove and check in: the file leaves the project, its history stays.
+    EXPECT_RUN(0, {"remove", "a.c"});
+    EXPECT_EQ(Run({"status"}).Out.substr(0, 7), "Delete\t");
+    EXPECT_RUN(0, {"checkin", "-m", "drop a.c", "--all"});
+    EXPECT_EQ(Run({"status"}).Out, "In\t\tDemo\\\t" + b + "\n");
+    EXPECT_RUN(1, {"checkout", "a.c"});
+    EXPECT_EQ(Run({"cat", "1", "a.c", "--before"}).Out, a2);
+    Result fileLog = Run({"log", "a.c"});
+    EXPECT_EQ(std::count(fileLog.Out.begin(), fileLog.Out.end(), '\n'), 3) << fileLog.Out;
+
+    Result verify = Run({"verify"});
+    EXPECT_EQ(verify.Code, 0) << verify.Out;
+    EXPECT_NE(verify.Out.find("1 projects, 1 files, 3 check-ins,"), std::string::npos) << verify.Out;
+    EXPECT_NE(verify.Out.find(" 0 problems"), std::string::npos);
+
+    // The core's readers load what the CLI wrote.
+    TProjects repo(Home);
+    repo.LoadCatalogue();
+    ASSERT_EQ(repo.Count(), 1);
+    EXPECT_EQ(repo.CurrentIndex, 0);
+    TProject* p = repo.Projects(0);
+    EXPECT_EQ(p->Name, "Demo");
+    ASSERT_EQ(p->FileCount(), 1);
+    EXPECT_EQ(p->Files(0)->FileName, b);
+    p->LoadHistory();
+    ASSERT_EQ(p->HistoryCount(), 3);
+    EXPECT_EQ(p->Histories(1)->Remark, (std::vector<std::string>{"line one", "line two"}));
+}
+
+TEST_F(Cli, VerifyReportsADamagedRepository)
+{
+    const std::string b = Work + "/x.bin";
+    WriteFile(b, std::string("\0\1", 2));
+    EXPECT_RUN(0, {"new", "Demo"});
+    EXPECT_RUN(0, {"add", b});
+    EXPECT_RUN(0, {"checkin", "-m", "one", "--all"});
+    EXPECT_RUN(0, {"checkout", "--all"});
+    WriteFile(b, std::string("\0\2", 2));
+    EXPECT_RUN(0, {"checkin", "-m", "two", "--all"});
+    EXPECT_RUN(0, {"verify"});
+
+    // A deleted backup copy.
+    std::string backup;
+    for (auto& e : fs::directory_iterator(Home + "/database/0"))
+        if (e.path().filename().string().find(',') != std::string::npos)
+            backup = e.path().string();
+    ASSERT_FALSE(backup.empty());
+    fs::remove(backup);
+    Result r = Run({"verify"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Out.find("backup copy missing"), std::string::npos) << r.Out;
+
+    // A truncated history file.
+    const std::string history = Home + "/database/0/History.bin";
+    const std::string whole = ReadFile(history);
+    fs::permissions(history, fs::perms::owner_write, fs::perm_options::add);
+    WriteFile(history, whole.substr(0, whole.size() - 7));
+    r = Run({"verify"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Out.find("history file declares 2 records but 1 could be read"), std::string::npos) << r.Out;
+}
+
+TEST_F(Cli, UsageAndRefusals)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        int Code;
+        std::string ErrPart;
+    };
+    WriteFile(Work + "/in.c", "x\n");
+    const Case cases[] = {
+        {{}, 2, "no command"},
+        {{"frobnicate"}, 2, "unknown command"},
+        {{"--bogus", "projects"}, 2, "unknown option"},
+        {{"status"}, 1, "no open project"},
+        {{"open", "Nope"}, 1, "no project named [Nope]"},
+        {{"new", "Demo"}, 0, ""},
+        {{"checkout"}, 2, "files or --all"},
+        {{"checkout", "in.c"}, 1, "does not hold " + Work + "/in.c"},
+        {{"add", "missing.c"}, 1, "no such file"},
+        {{"add", "--folder", "src", "in.c"}, 1, "has no folder src"},
+        {{"mkdir", "src\\lib"}, 0, ""},
+        {{"mkdir", "src"}, 1, "The folder already exists."},
+        {{"add", "--folder", "src\\lib", "in.c"}, 0, ""},
+        {{"show", "1"}, 1, "no check-in with index 1"},
+        {{"cat", "1", "in.c"}, 2, "--before or --after"},
+        {{"--no", "delete", "Demo"}, 1, "was not deleted"},
+        {{"--yes", "delete", "Demo"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Result r = Run(c.Args);
+        std::string cmd;
+        for (auto& a : c.Args)
+            cmd += a + " ";
+        EXPECT_EQ(r.Code, c.Code) << cmd << r.Err;
+        EXPECT_NE(r.Err.find(c.ErrPart), std::string::npos) << cmd << r.Err;
+    }
+    EXPECT_EQ(Run({"projects"}).Out, "");
+    EXPECT_TRUE(fs::exists(Work + "/in.c"));
+}
+
+TEST_F(Cli, FoldersAreKeptInTheTreeText)
+{
+    WriteFile(Work + "/m.c", "m\n");
+    EXPECT_RUN(0, {"new", "Demo"});
+    EXPECT_RUN(0, {"mkdir", "src\\lib"});
+    EXPECT_RUN(0, {"mkdir", "doc"});
+    EXPECT_RUN(0, {"mkdir", "src/app"});
+    EXPECT_RUN(0, {"add", "--folder", "src\\app", "m.c"});
+    TProjects repo(Home);
+    repo.LoadCatalogue();
+    ASSERT_EQ(repo.Count(), 1);
+    EXPECT_EQ(repo.Projects(0)->Folders, (std::vector<std::string>{"Demo", "\tsrc", "\t\tlib", "\t\tapp", "\tdoc"}));
+    EXPECT_EQ(repo.Projects(0)->Files(0)->Folder, "Demo\\src\\app\\");
+}
+
+} // namespace
