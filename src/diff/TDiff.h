@@ -39,6 +39,14 @@ public:
     // events so that a long comparison keeps the program responsive.
     std::function<void()> OnStep;
 
+protected:
+    // Record one inserted line (line y of sequence 2 before line x of sequence 1) or one
+    // deleted line x, merging it into the pending runs; FlushPending appends what is still
+    // pending. The search calls these; they are reachable from derived classes for tests.
+    void AddChange(std::int32_t x, std::int32_t y);
+    void DeleteChange(std::int32_t x);
+    void FlushPending();
+
 private:
     struct TRange {
         std::int32_t S1, S2, E1, E2;
@@ -46,8 +54,6 @@ private:
 
     bool DiffChunk(std::int32_t s1, std::int32_t s2, std::int32_t e1, std::int32_t e2,
                    std::vector<TRange>& pending);
-    void AddChange(std::int32_t x, std::int32_t y);
-    void DeleteChange(std::int32_t x);
     void PushMod();
     void PushAdd();
     void PushDel();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diff/TDiff.h"
@@ -31,6 +32,11 @@ public:
     // When one text has no lines, every line of the other is recorded as added or deleted.
     // Returns false only when the search gave up (no records then).
     bool Execute();
+
+    // Numbers the lines of the two texts and runs diff on the numbers (what Execute does
+    // for Lines1 and Lines2), for callers that hold the lines elsewhere.
+    static bool Compare(TDiff& diff, const std::vector<std::string_view>& lines1,
+                        const std::vector<std::string_view>& lines2);
 
     // Runs Execute and replaces the contents of report by the report lines.
     void BuildReport(TStrings& report);

@@ -1,0 +1,277 @@
+#include "diff/TDiff.h"
+
+#include <algorithm>
+#include <memory>
+
+bool TDiff::Execute(const std::uint32_t* ints1, const std::uint32_t* ints2, std::int32_t len1,
+                    std::int32_t len2)
+{
+    Clear();
+    if (ints1 == nullptr || ints2 == nullptr)
+        return false;
+    FInts1 = ints1;
+    FInts2 = ints2;
+    MaxD = std::min(std::max(len1, len2), MAX_DIAGONAL);
+    FChanges.reserve(static_cast<std::size_t>(std::max(MaxD, 1024) / 32 * 4));
+
+    // The diagonal arrays are left uninitialised: every entry is written before it is read,
+    // and pages of diagonals the search never reaches are never touched.
+    const std::size_t size = 2 * static_cast<std::size_t>(MaxD) + 1;
+    std::unique_ptr<std::int32_t[]> forward(new std::int32_t[size]);
+    std::unique_ptr<std::int32_t[]> backward(new std::int32_t[size]);
+    FForward = forward.get() + MaxD;
+    FBackward = backward.get() + MaxD;
+
+    // Ranges still to compare, the next one on top. A chunk that splits at a middle snake
+    // pushes its right part first, so the left part is finished before the right begins:
+    // the order of the recorded edits is that of a recursive descent, without its depth.
+    std::vector<TRange> pending;
+    pending.push_back({0, 0, len1, len2});
+    bool ok = true;
+    while (ok && !pending.empty()) {
+        const TRange r = pending.back();
+        pending.pop_back();
+        ok = DiffChunk(r.S1, r.S2, r.E1, r.E2, pending);
+    }
+
+    if (ok)
+        FlushPending();
+    else
+        Clear();
+    LastAdd.reset();
+    LastDel.reset();
+    LastMod.reset();
+    FForward = FBackward = nullptr;
+    FInts1 = FInts2 = nullptr;
+    return ok;
+}
+
+void TDiff::Clear()
+{
+    FChanges.clear();
+}
+
+bool TDiff::DiffChunk(std::int32_t s1, std::int32_t s2, std::int32_t e1, std::int32_t e2,
+                      std::vector<TRange>& pending)
+{
+    const std::uint32_t* const a = FInts1;
+    const std::uint32_t* const b = FInts2;
+
+    while (s1 < e1 && s2 < e2 && a[s1] == b[s2]) {
+        ++s1;
+        ++s2;
+    }
+    while (s1 < e1 && s2 < e2 && a[e1 - 1] == b[e2 - 1]) {
+        --e1;
+        --e2;
+    }
+    if (s1 == e1) {
+        for (std::int32_t y = s2; y < e2; ++y)
+            AddChange(s1, y);
+        return true;
+    }
+    if (s2 == e2) {
+        for (std::int32_t x = s1; x < e1; ++x)
+            DeleteChange(x);
+        return true;
+    }
+
+    const std::int32_t maxD = MaxD;
+    const std::int32_t delta = (e1 - s1) - (e2 - s2);
+    // The backward search starts on diagonal delta; beyond the addressable diagonals it
+    // would read entries never written, so such a chunk counts as a search given up.
+    if (delta > maxD || delta < -maxD)
+        return false;
+    const bool odd = (delta & 1) != 0;
+    std::int32_t* const fwd = FForward;
+    std::int32_t* const bwd = FBackward;
+    // The point with x on diagonal k has y = x - s1 + s2 - k = x + base - k.
+    const std::int32_t base = s2 - s1;
+    fwd[0] = s1;
+    bwd[delta] = e1;
+
+    for (std::int32_t d = 1; d <= maxD; ++d) {
+        if (OnStep)
+            OnStep();
+
+        // Forward pass.
+        for (std::int32_t k = -d; k <= d; k += 2) {
+            std::int32_t x;
+            if (k == -d || (k != d && fwd[k - 1] < fwd[k + 1]))
+                x = fwd[k + 1];
+            else
+                x = fwd[k - 1] + 1;
+            std::int32_t y = x + base - k;
+            while (x < e1 && y < e2 && a[x] == b[y]) {
+                ++x;
+                ++y;
+            }
+            fwd[k] = x;
+            if (odd && delta - d < k && k < delta + d && x >= bwd[k]) {
+                const std::int32_t xe = x;
+                const std::int32_t ye = y;
+                while (x > s1 && y > s2 && a[x - 1] == b[y - 1]) {
+                    --x;
+                    --y;
+                }
+                pending.push_back({xe, ye, e1, e2});
+                pending.push_back({s1, s2, x, y});
+                return true;
+            }
+        }
+
+        // Backward pass.
+        std::int32_t k = delta - d;
+        if (k < -maxD)
+            k += ((-maxD - k + 1) / 2) * 2; // first diagonal of the pass not below -MaxD
+        const std::int32_t kEnd = std::min(delta + d, maxD);
+        for (; k <= kEnd; k += 2) {
+            std::int32_t x;
+            if (k == delta + d || k == maxD)
+                x = bwd[k - 1];
+            else if (k == delta - d || k == -maxD)
+                x = bwd[k + 1] - 1;
+            else if (bwd[k + 1] > bwd[k - 1])
+                x = bwd[k - 1];
+            else
+                x = bwd[k + 1] - 1;
+            std::int32_t y = x + base - k;
+            while (x > s1 && y > s2 && a[x - 1] == b[y - 1]) {
+                --x;
+                --y;
+            }
+            bwd[k] = x;
+            if (!odd && -d <= k && k <= d && fwd[k] >= x) {
+                if (d > 1) {
+                    const std::int32_t xs = x;
+                    const std::int32_t ys = y;
+                    while (x < e1 && y < e2 && a[x] == b[y]) {
+                        ++x;
+                        ++y;
+                    }
+                    pending.push_back({x, y, e1, e2});
+                    pending.push_back({s1, s2, xs, ys});
+                    return true;
+                }
+                // Exactly two edits in the range.
+                if (delta == 2) {
+                    DeleteChange(s1);
+                    DeleteChange(e1 - 1);
+                } else if (delta == -2) {
+                    AddChange(s1, s2);
+                    AddChange(e1, e2 - 1);
+                } else if (e1 == s1 + 1 || k == -1) {
+                    AddChange(s1, s2);
+                    DeleteChange(e1 - 1);
+                } else {
+                    DeleteChange(s1);
+                    AddChange(e1, e2 - 1);
+                }
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void TDiff::FlushPending()
+{
+    if (LastAdd)
+        PushAdd();
+    if (LastDel)
+        PushDel();
+    if (LastMod)
+        PushMod();
+}
+
+void TDiff::PushMod()
+{
+    FChanges.push_back(*LastMod);
+    LastMod.reset();
+}
+
+void TDiff::PushAdd()
+{
+    if (LastMod)
+        PushMod();
+    FChanges.push_back(*LastAdd);
+    LastAdd.reset();
+}
+
+void TDiff::PushDel()
+{
+    if (LastMod)
+        PushMod();
+    FChanges.push_back(*LastDel);
+    LastDel.reset();
+}
+
+void TDiff::AddChange(std::int32_t x, std::int32_t y)
+{
+    if (LastAdd) {
+        if (x == LastAdd->X && y == LastAdd->Y + LastAdd->Range) {
+            ++LastAdd->Range;
+        } else {
+            PushAdd();
+            LastAdd = TChangeRec{ckAdd, x, y, 1};
+        }
+    } else if (LastDel) {
+        if (x != LastDel->X) {
+            PushDel();
+            LastAdd = TChangeRec{ckAdd, x, y, 1};
+        } else {
+            // The insertion takes the place of the first pending deleted line.
+            if (LastMod && x == LastMod->X + LastMod->Range - 1 &&
+                y == LastMod->Y + LastMod->Range - 1) {
+                ++LastMod->Range;
+            } else {
+                if (LastMod)
+                    PushMod();
+                LastMod = TChangeRec{ckModify, x, y, 1};
+            }
+            if (LastDel->Range == 1) {
+                LastDel.reset();
+            } else {
+                --LastDel->Range;
+                ++LastDel->X;
+            }
+        }
+    } else {
+        LastAdd = TChangeRec{ckAdd, x, y, 1};
+    }
+}
+
+void TDiff::DeleteChange(std::int32_t x)
+{
+    if (LastDel) {
+        if (x == LastDel->X + LastDel->Range) {
+            ++LastDel->Range;
+        } else {
+            PushDel();
+            LastDel = TChangeRec{ckDelete, x, 0, 1};
+        }
+    } else if (LastAdd) {
+        if (x != LastAdd->X) {
+            PushAdd();
+            LastDel = TChangeRec{ckDelete, x, 0, 1};
+        } else {
+            // The deletion pairs with the first pending inserted line.
+            if (LastMod && x == LastMod->X + LastMod->Range) {
+                ++LastMod->Range;
+            } else {
+                if (LastMod)
+                    PushMod();
+                LastMod = TChangeRec{ckModify, x, LastAdd->Y, 1};
+            }
+            if (LastAdd->Range == 1) {
+                LastAdd.reset();
+            } else {
+                --LastAdd->Range;
+                ++LastAdd->X;
+                ++LastAdd->Y;
+            }
+        }
+    } else {
+        LastDel = TChangeRec{ckDelete, x, 0, 1};
+    }
+}

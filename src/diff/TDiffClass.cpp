@@ -1,0 +1,227 @@
+#include "diff/TDiffClass.h"
+
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+
+#include "diff/EConvertError.h"
+#include "diff/EStringListError.h"
+#include "diff/TLineNumbering.h"
+#include "diff/TReportLines.h"
+
+namespace {
+
+// A report line in its parts, "Key,index,text".
+struct TReportLine {
+    std::string_view Keyword;
+    std::string_view IndexText;
+    std::string_view Text;
+};
+
+// False when the first comma of the line is not its fourth character.
+bool SplitReportLine(std::string_view line, TReportLine& parts)
+{
+    if (line.find(',') != 3)
+        return false;
+    parts.Keyword = line.substr(0, 3);
+    const std::string_view rest = line.substr(4);
+    const std::size_t comma = rest.find(',');
+    parts.IndexText = rest.substr(0, comma);
+    parts.Text = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    return true;
+}
+
+// A decimal integer (optional sign, then digits) that fits 32 bits, else EConvertError.
+long long ParseIndex(std::string_view text)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == text.size())
+        throw EConvertError(std::string(text));
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            throw EConvertError(std::string(text));
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<std::int32_t>::max() + 1LL)
+            throw EConvertError(std::string(text));
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        throw EConvertError(std::string(text));
+    return value;
+}
+
+// Pass 1: removes the added lines from target, from the last report line to the first.
+// Returns false when a malformed line stops the whole operation; otherwise fills rest with
+// the report lines that are left for pass 2.
+//
+// Well-formed reports name added lines in increasing order, so walking backwards every
+// index lies below the previous one and still names the same line of the untouched list:
+// such lines are only marked and removed together at the end. An index that breaks this
+// order is applied to the list as it stands at that point, as the rule requires.
+bool RemoveAddedLines(std::vector<std::string>& target, const std::vector<std::string>& report,
+                      std::vector<std::string_view>& rest)
+{
+    std::vector<char> marked(target.size(), 0);
+    std::size_t markedCount = 0;
+    long long limit = static_cast<long long>(target.size());
+    auto compact = [&] {
+        if (markedCount == 0)
+            return;
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < target.size(); ++r)
+            if (!marked[r]) {
+                if (w != r)
+                    target[w] = std::move(target[r]);
+                ++w;
+            }
+        target.resize(w);
+        marked.assign(target.size(), 0);
+        markedCount = 0;
+    };
+
+    std::vector<char> keep(report.size(), 1);
+    try {
+        TReportLine parts;
+        for (std::size_t n = report.size(); n-- > 0;) {
+            if (!SplitReportLine(report[n], parts)) {
+                compact();
+                return false;
+            }
+            if (parts.Keyword != "Add")
+                continue;
+            const long long index = ParseIndex(parts.IndexText);
+            if (index >= 0 && index < limit) {
+                marked[static_cast<std::size_t>(index)] = 1;
+                ++markedCount;
+            } else {
+                compact();
+                if (index < 0 || index >= static_cast<long long>(target.size()))
+                    throw EStringListError(index);
+                target.erase(target.begin() + index);
+                marked.assign(target.size(), 0);
+            }
+            limit = index;
+            keep[n] = 0;
+        }
+    } catch (...) {
+        compact();
+        throw;
+    }
+    compact();
+    for (std::size_t n = 0; n < report.size(); ++n)
+        if (keep[n])
+            rest.emplace_back(report[n]);
+    return true;
+}
+
+// Pass 2: inserts the deleted lines and puts back the old text of modified lines, in
+// before-text order. The result is built by moving the untouched lines of target across
+// as the indexes grow; an index below the part already built is applied in place.
+void RestoreLines(std::vector<std::string>& target, const std::vector<std::string_view>& rest)
+{
+    std::vector<std::string> out;
+    out.reserve(target.size() + rest.size());
+    std::size_t next = 0; // first line of target not yet moved to out
+    auto count = [&] { return static_cast<long long>(out.size() + (target.size() - next)); };
+    auto moveUpTo = [&](long long index) {
+        while (static_cast<long long>(out.size()) < index)
+            out.push_back(std::move(target[next++]));
+    };
+    auto finish = [&] {
+        while (next < target.size())
+            out.push_back(std::move(target[next++]));
+        target.swap(out);
+    };
+
+    try {
+        TReportLine parts;
+        for (std::string_view line : rest) {
+            if (!SplitReportLine(line, parts))
+                break;
+            const long long index = ParseIndex(parts.IndexText);
+            const bool isDel = parts.Keyword == "Del";
+            if (!isDel && parts.Keyword != "Mdf")
+                break;
+            if (index < 0 || index > count() || (!isDel && index == count()))
+                throw EStringListError(index);
+            if (index >= static_cast<long long>(out.size())) {
+                moveUpTo(index);
+                out.emplace_back(parts.Text);
+                if (!isDel)
+                    ++next; // the replaced line
+            } else if (isDel) {
+                out.emplace(out.begin() + index, parts.Text);
+            } else {
+                out[static_cast<std::size_t>(index)] = parts.Text;
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+std::vector<std::string_view> Views(const std::vector<std::string>& lines)
+{
+    return std::vector<std::string_view>(lines.begin(), lines.end());
+}
+
+} // namespace
+
+TDiffClass::TDiffClass(TStrings source1, TStrings source2)
+    : Lines1(std::move(source1)), Lines2(std::move(source2))
+{
+}
+
+bool TDiffClass::Compare(TDiff& diff, const std::vector<std::string_view>& lines1,
+                         const std::vector<std::string_view>& lines2)
+{
+    constexpr std::size_t maxLines = std::numeric_limits<std::int32_t>::max();
+    if (lines1.size() > maxLines || lines2.size() > maxLines)
+        throw std::length_error("too many lines to compare");
+    std::vector<std::uint32_t> numbers1;
+    std::vector<std::uint32_t> numbers2;
+    TLineNumbering::Number(lines1, lines2, numbers1, numbers2);
+    // A text without lines still gets an array (of no entries), so that the engine records
+    // every line of the other text as added or deleted.
+    static const std::uint32_t none = 0;
+    return diff.Execute(numbers1.empty() ? &none : numbers1.data(),
+                        numbers2.empty() ? &none : numbers2.data(),
+                        static_cast<std::int32_t>(lines1.size()),
+                        static_cast<std::int32_t>(lines2.size()));
+}
+
+bool TDiffClass::Execute()
+{
+    return Compare(Diff, Views(Lines1), Views(Lines2));
+}
+
+void TDiffClass::BuildReport(TStrings& report)
+{
+    Execute();
+    report.clear();
+    TReportLines::ForEach(Diff, Lines1, Lines2,
+                          [&](std::string_view line) { report.emplace_back(line); });
+}
+
+TDiffClass::TStrings TDiffClass::BuildReport()
+{
+    TStrings report;
+    BuildReport(report);
+    return report;
+}
+
+void TDiffClass::ApplyReport(TStrings& target, const TStrings& report)
+{
+    std::vector<std::string_view> rest;
+    if (RemoveAddedLines(target, report, rest))
+        RestoreLines(target, rest);
+}

@@ -1,0 +1,100 @@
+#include "diff/TLineNumbering.h"
+
+#include <stdexcept>
+
+#include "diff/CRC32.h"
+
+namespace {
+
+constexpr std::uint32_t EMPTY = 0xFFFFFFFFu;
+
+// Open addressing with linear probing; a slot holds the CRC of a line and its number.
+class TTable {
+public:
+    TTable(const std::vector<std::string_view>& lines1, const std::vector<std::string_view>& lines2)
+        : FLines1(lines1), FLines2(lines2)
+    {
+        // The first text bounds the number of distinct lines in most comparisons; the table
+        // doubles when more than half full.
+        std::size_t capacity = 1024;
+        while (capacity < 2 * lines1.size())
+            capacity *= 2;
+        Resize(capacity);
+    }
+
+    std::uint32_t Find(std::string_view line, std::uint32_t number)
+    {
+        const std::uint32_t crc = HashLine(line, false, false);
+        std::size_t i = Home(crc);
+        for (;;) {
+            TSlot& slot = FSlots[i];
+            if (slot.Number == EMPTY)
+                break;
+            if (slot.Crc == crc && Text(slot.Number) == line)
+                return slot.Number;
+            i = (i + 1) & FMask;
+        }
+        FSlots[i] = TSlot{crc, number};
+        if (++FUsed * 2 > FSlots.size())
+            Resize(FSlots.size() * 2);
+        return number;
+    }
+
+private:
+    struct TSlot {
+        std::uint32_t Crc;
+        std::uint32_t Number;
+    };
+
+    std::size_t Home(std::uint32_t crc) const { return (crc * 0x9E3779B1u) >> FShift & FMask; }
+
+    std::string_view Text(std::uint32_t number) const
+    {
+        return number < FLines1.size() ? FLines1[number] : FLines2[number - FLines1.size()];
+    }
+
+    void Resize(std::size_t capacity)
+    {
+        std::vector<TSlot> old;
+        old.swap(FSlots);
+        FSlots.assign(capacity, TSlot{0, EMPTY});
+        FMask = capacity - 1;
+        FShift = 0;
+        while ((std::size_t{1} << (32 - FShift)) > capacity && FShift < 31)
+            ++FShift;
+        for (const TSlot& s : old) {
+            if (s.Number == EMPTY)
+                continue;
+            std::size_t i = Home(s.Crc);
+            while (FSlots[i].Number != EMPTY)
+                i = (i + 1) & FMask;
+            FSlots[i] = s;
+        }
+    }
+
+    const std::vector<std::string_view>& FLines1;
+    const std::vector<std::string_view>& FLines2;
+    std::vector<TSlot> FSlots;
+    std::size_t FMask = 0;
+    unsigned FShift = 0;
+    std::size_t FUsed = 0;
+};
+
+} // namespace
+
+void TLineNumbering::Number(const std::vector<std::string_view>& lines1,
+                            const std::vector<std::string_view>& lines2,
+                            std::vector<std::uint32_t>& numbers1,
+                            std::vector<std::uint32_t>& numbers2)
+{
+    if (lines1.size() + lines2.size() >= EMPTY)
+        throw std::length_error("too many lines to compare");
+    TTable table(lines1, lines2);
+    numbers1.resize(lines1.size());
+    for (std::size_t i = 0; i < lines1.size(); ++i)
+        numbers1[i] = table.Find(lines1[i], static_cast<std::uint32_t>(i));
+    numbers2.resize(lines2.size());
+    const auto offset = static_cast<std::uint32_t>(lines1.size());
+    for (std::size_t i = 0; i < lines2.size(); ++i)
+        numbers2[i] = table.Find(lines2[i], offset + static_cast<std::uint32_t>(i));
+}

@@ -1,0 +1,18 @@
+// Numbers the lines of two texts so that two lines get the same number exactly when their
+// bytes are equal. Lines are looked up by their CRC-32 (HashLine) and then compared by text,
+// so different lines that share a CRC value still get different numbers.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class TLineNumbering {
+public:
+    // Fills numbers1 and numbers2 (resized to the line counts). The number of a line is the
+    // position of the first line with the same text: i in lines1, or lines1.size() + i in
+    // lines2. Both texts together must hold fewer than 2^32 - 1 lines.
+    static void Number(const std::vector<std::string_view>& lines1,
+                       const std::vector<std::string_view>& lines2,
+                       std::vector<std::uint32_t>& numbers1, std::vector<std::uint32_t>& numbers2);
+};

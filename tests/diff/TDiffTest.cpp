@@ -1,0 +1,173 @@
+// The engine's records for small texts: the documented examples, the two-edit table, the
+// merging of single edits into runs, empty sides and exact line equality.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DiffTestSupport.h"
+#include "diff/CRC32.h"
+#include "diff/TDiffClass.h"
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+struct TRecordCase {
+    const char* Name;
+    TLines Before;
+    TLines After;
+    std::vector<TChangeRec> Expected;
+};
+
+class TDiffRecords : public testing::TestWithParam<TRecordCase> {};
+
+TEST_P(TDiffRecords, ComeOutAsListed)
+{
+    const TRecordCase& c = GetParam();
+    TDiffClass dc(c.Before, c.After);
+    EXPECT_TRUE(dc.Execute());
+    EXPECT_EQ(Records(dc.Diff), c.Expected);
+}
+
+const TRecordCase RECORD_CASES[] = {
+    {"Identical", {"a", "b", "c"}, {"a", "b", "c"}, {}},
+    {"NothingInCommon", {"a", "b"}, {"c", "d"}, {Mdf(0, 0, 2)}},
+    {"OneInserted", {"a", "b", "c"}, {"a", "x", "b", "c"}, {Add(1, 1, 1)}},
+    {"OneDeleted", {"a", "b", "c"}, {"a", "c"}, {Del(1, 1)}},
+    {"CaseMatters", {"a", "b"}, {"a", "B"}, {Mdf(1, 1, 1)}},
+    {"CommonLinesStayPaired", {"a", "d", "c"}, {"d", "a", "d"}, {Add(0, 0, 1), Del(2, 1)}},
+    {"Swapped", {"a", "b"}, {"b", "a"}, {Add(0, 0, 1), Del(1, 1)}},
+    {"BackwardSearchReachesMaxD", {"a", "b", "a", "b", "a", "b", "a"}, {"c", "d"},
+     {Mdf(0, 0, 2), Del(2, 5)}},
+    {"TrailingBlankDiffers", {"x"}, {"x "}, {Mdf(0, 0, 1)}},
+    {"LeadingBlankDiffers", {"a", " x"}, {"a", "x"}, {Mdf(1, 1, 1)}},
+    // The two edits found at D = 1, one row of the table each.
+    {"TwoEditsDeltaPlus2", {"p", "a", "q"}, {"a"}, {Del(0, 1), Del(2, 1)}},
+    {"TwoEditsDeltaMinus2", {"a"}, {"p", "a", "q"}, {Add(0, 0, 1), Add(1, 2, 1)}},
+    {"TwoEditsOneLineEach", {"x"}, {"y"}, {Mdf(0, 0, 1)}},
+    {"TwoEditsInsertionFirst", {"a", "b", "c", "X"}, {"Y", "a", "b", "c"},
+     {Add(0, 0, 1), Del(3, 1)}},
+    {"TwoEditsDeletionFirst", {"X", "a", "b", "c"}, {"a", "b", "c", "Y"},
+     {Del(0, 1), Add(4, 3, 1)}},
+    // A replaced block: the pairs become one modified run, the rest of the longer side
+    // stays an added or deleted run beside it.
+    {"ReplacedByLongerBlock", {"a", "b"}, {"c", "d", "e"}, {Mdf(0, 0, 2), Add(2, 2, 1)}},
+    // One side without lines: every line of the other is added or deleted.
+    {"BeforeEmpty", {}, {"a", "b"}, {Add(0, 0, 2)}},
+    {"AfterEmpty", {"a", "b", "c"}, {}, {Del(0, 3)}},
+    {"BothEmpty", {}, {}, {}},
+    {"EmptyLinesCount", {"", ""}, {""}, {Del(1, 1)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Examples, TDiffRecords, testing::ValuesIn(RECORD_CASES),
+                         [](const testing::TestParamInfo<TRecordCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+TEST(TDiff, LinesWithTheSameCrcStillDiffer)
+{
+    // Two different lines that share a CRC-32 value.
+    const std::string one = "x = 29685295;";
+    const std::string two = "x = 32060020;";
+    ASSERT_EQ(HashLine(one, false, false), HashLine(two, false, false));
+    TDiffClass dc({"a", one, "b"}, {"a", two, "b"});
+    EXPECT_TRUE(dc.Execute());
+    EXPECT_EQ(Records(dc.Diff), (std::vector<TChangeRec>{Mdf(1, 1, 1)}));
+}
+
+TEST(TDiff, AbsentArrayIsRefused)
+{
+    const std::uint32_t ints[] = {1, 2};
+    TDiff diff;
+    EXPECT_TRUE(diff.Execute(ints, ints + 1, 1, 1));
+    EXPECT_EQ(diff.ChangeCount(), 1);
+    EXPECT_FALSE(diff.Execute(nullptr, ints, 0, 2));
+    EXPECT_EQ(diff.ChangeCount(), 0);
+    EXPECT_FALSE(diff.Execute(ints, nullptr, 2, 0));
+}
+
+TEST(TDiff, ClearEmptiesTheList)
+{
+    const std::uint32_t a[] = {1, 2, 3};
+    const std::uint32_t b[] = {1, 3};
+    TDiff diff;
+    ASSERT_TRUE(diff.Execute(a, b, 3, 2));
+    ASSERT_EQ(diff.ChangeCount(), 1);
+    diff.Clear();
+    EXPECT_EQ(diff.ChangeCount(), 0);
+}
+
+TEST(TDiff, CallbackRunsOncePerSearchStep)
+{
+    // Nothing in common, 3 against 3 lines: the middle is met at D = 3 in the top range,
+    // then the two halves are each decided at D = 1 or D = 2.
+    const std::uint32_t a[] = {1, 2, 3};
+    const std::uint32_t b[] = {4, 5, 6};
+    TDiff diff;
+    int steps = 0;
+    diff.OnStep = [&] { ++steps; };
+    ASSERT_TRUE(diff.Execute(a, b, 3, 3));
+    EXPECT_EQ(Records(diff), (std::vector<TChangeRec>{Mdf(0, 0, 3)}));
+    EXPECT_GT(steps, 2);
+    const int stepsOfDifferent = steps;
+
+    steps = 0;
+    ASSERT_TRUE(diff.Execute(a, a, 3, 3));
+    EXPECT_EQ(steps, 0) << "equal texts need no search step";
+    EXPECT_GT(stepsOfDifferent, steps);
+}
+
+// Drives the merging of single edits directly.
+class TMergeProbe : public TDiff {
+public:
+    using TDiff::AddChange;
+    using TDiff::DeleteChange;
+    using TDiff::FlushPending;
+};
+
+struct TMergeCase {
+    const char* Name;
+    const char* Edits; // "a3.5" = AddChange(3, 5), "d4" = DeleteChange(4), blank-separated
+    std::vector<TChangeRec> Expected;
+};
+
+class TDiffMerging : public testing::TestWithParam<TMergeCase> {};
+
+TEST_P(TDiffMerging, BuildsRuns)
+{
+    TMergeProbe probe;
+    std::istringstream edits(GetParam().Edits);
+    std::string e;
+    while (edits >> e) {
+        if (e[0] == 'a') {
+            const auto dot = e.find('.');
+            probe.AddChange(std::stoi(e.substr(1, dot - 1)), std::stoi(e.substr(dot + 1)));
+        } else {
+            probe.DeleteChange(std::stoi(e.substr(1)));
+        }
+    }
+    probe.FlushPending();
+    EXPECT_EQ(Records(probe), GetParam().Expected);
+}
+
+const TMergeCase MERGE_CASES[] = {
+    {"AddsAtOnePlaceJoin", "a3.5 a3.6 a3.7", {Add(3, 5, 3)}},
+    {"AddsElsewhereSplit", "a3.5 a4.6 a4.8", {Add(3, 5, 1), Add(4, 6, 1), Add(4, 8, 1)}},
+    {"DeletesInARowJoin", "d2 d3 d5", {Del(2, 2), Del(5, 1)}},
+    {"DeletionsPairWithPendingAdds", "a0.0 a0.1 a0.2 d0 d1", {Mdf(0, 0, 2), Add(2, 2, 1)}},
+    {"DeletionsBeyondThePairs", "a0.0 d0 d1 d2", {Mdf(0, 0, 1), Del(1, 2)}},
+    {"DeletionElsewhereEndsTheAdds", "a1.1 d3", {Add(1, 1, 1), Del(3, 1)}},
+    {"AddElsewhereEndsTheDeletes", "d1 d2 a5.4", {Del(1, 2), Add(5, 4, 1)}},
+    {"InsertionTakesThePlaceOfAPendingDeletion", "d4 d5 a4.7", {Mdf(4, 7, 1), Del(5, 1)}},
+    {"ModifiedRunEndsBeforeTheNextAdds", "a0.0 d0 a2.1 d2",
+     {Mdf(0, 0, 1), Mdf(2, 1, 1)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, TDiffMerging, testing::ValuesIn(MERGE_CASES),
+                         [](const testing::TestParamInfo<TMergeCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+} // namespace
