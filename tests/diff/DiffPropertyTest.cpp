@@ -1,0 +1,175 @@
+// Seeded random text pairs with small alphabets (so that lines repeat): the records are
+// well-formed and minimal (as many added plus deleted lines as a longest common subsequence
+// allows), the common lines they leave are equal, and the report rebuilds the before text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DiffTestSupport.h"
+#include "diff/DiffReport.h"
+#include "diff/TDiffClass.h"
+#include "diff/TextLines.h"
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+// Length of a longest common subsequence, by the plain dynamic program.
+int LcsLength(const TLines& a, const TLines& b)
+{
+    std::vector<int> prev(b.size() + 1, 0);
+    std::vector<int> cur(b.size() + 1, 0);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j)
+            cur[j] = a[i - 1] == b[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], cur[j - 1]);
+        std::swap(prev, cur);
+    }
+    return prev[b.size()];
+}
+
+TLines RandomLines(std::mt19937& rng, int maxLength, int alphabet)
+{
+    const int length = std::uniform_int_distribution<int>(0, maxLength)(rng);
+    std::uniform_int_distribution<int> letter(0, alphabet - 1);
+    TLines lines;
+    for (int i = 0; i < length; ++i)
+        lines.push_back(std::string(1, static_cast<char>('a' + letter(rng))));
+    return lines;
+}
+
+// The after text made from the before text by a few random edits, as real changes look.
+TLines Edited(std::mt19937& rng, const TLines& before, int alphabet)
+{
+    TLines after = before;
+    const int edits = std::uniform_int_distribution<int>(0, 6)(rng);
+    std::uniform_int_distribution<int> letter(0, alphabet - 1);
+    for (int e = 0; e < edits; ++e) {
+        const int op = std::uniform_int_distribution<int>(0, 2)(rng);
+        const auto pos = std::uniform_int_distribution<std::size_t>(0, after.size())(rng);
+        const std::string line(1, static_cast<char>('a' + letter(rng)));
+        if (op == 0 || after.empty())
+            after.insert(after.begin() + static_cast<long>(pos), line);
+        else if (pos < after.size() && op == 1)
+            after.erase(after.begin() + static_cast<long>(pos));
+        else if (pos < after.size())
+            after[pos] = line;
+    }
+    return after;
+}
+
+// Checks one pair; returns a description of the first fault, empty when all holds.
+std::string Check(const TLines& before, const TLines& after)
+{
+    TDiffClass dc(before, after);
+    if (!dc.Execute())
+        return "Execute failed";
+
+    // Records in order and inside the texts; the lines between them are equal; the
+    // cursors of the walk end at the ends of both texts.
+    long long changed = 0;
+    std::int32_t c1 = 0, c2 = 0;
+    for (int i = 0; i < dc.Diff.ChangeCount(); ++i) {
+        const TChangeRec r = dc.Diff.Changes(i);
+        if (r.Range < 1 || r.X < c1)
+            return "record " + std::to_string(i) + " out of order";
+        while (c1 < r.X) {
+            if (c2 >= static_cast<std::int32_t>(after.size()) || before[c1] != after[c2])
+                return "unequal common line before record " + std::to_string(i);
+            ++c1;
+            ++c2;
+        }
+        switch (r.Kind) {
+        case ckAdd:
+            if (r.Y != c2 || r.Y + r.Range > static_cast<std::int32_t>(after.size()))
+                return "added run " + std::to_string(i) + " misplaced";
+            c2 = r.Y + r.Range;
+            changed += r.Range;
+            break;
+        case ckDelete:
+            if (r.X + r.Range > static_cast<std::int32_t>(before.size()))
+                return "deleted run " + std::to_string(i) + " outside the text";
+            c1 = r.X + r.Range;
+            changed += r.Range;
+            break;
+        case ckModify:
+            if (r.Y != c2 || r.X + r.Range > static_cast<std::int32_t>(before.size()) ||
+                r.Y + r.Range > static_cast<std::int32_t>(after.size()))
+                return "modified run " + std::to_string(i) + " misplaced";
+            c1 = r.X + r.Range;
+            c2 = r.Y + r.Range;
+            changed += 2LL * r.Range;
+            break;
+        }
+    }
+    while (c1 < static_cast<std::int32_t>(before.size()) &&
+           c2 < static_cast<std::int32_t>(after.size())) {
+        if (before[c1] != after[c2])
+            return "unequal common line after the last record";
+        ++c1;
+        ++c2;
+    }
+    if (c1 != static_cast<std::int32_t>(before.size()) ||
+        c2 != static_cast<std::int32_t>(after.size()))
+        return "the walk does not end at both ends";
+
+    const long long minimal = static_cast<long long>(before.size() + after.size()) -
+                              2LL * LcsLength(before, after);
+    if (changed != minimal)
+        return "not minimal: " + std::to_string(changed) + " changed lines, minimum " +
+               std::to_string(minimal);
+
+    TLines target = after;
+    TDiffClass::ApplyReport(target, dc.BuildReport());
+    if (target != before)
+        return "the report does not rebuild the before text";
+
+    TLines restored = after;
+    RestoreFromReport(restored, MakeDiffReportFromText(JoinTextLines(before), JoinTextLines(after)));
+    if (restored != before)
+        return "the report text does not rebuild the before text";
+    return {};
+}
+
+std::string Show(const TLines& lines)
+{
+    std::string s;
+    for (const auto& l : lines)
+        s += l;
+    return s.empty() ? "(none)" : s;
+}
+
+TEST(DiffProperty, RandomPairs)
+{
+    std::mt19937 rng(20240611);
+    for (int alphabet : {1, 2, 3, 5, 26}) {
+        for (int n = 0; n < 1500; ++n) {
+            const TLines before = RandomLines(rng, 24, alphabet);
+            const TLines after =
+                n % 2 == 0 ? RandomLines(rng, 24, alphabet) : Edited(rng, before, alphabet);
+            const std::string fault = Check(before, after);
+            ASSERT_EQ(fault, "") << "before " << Show(before) << " after " << Show(after);
+        }
+    }
+}
+
+TEST(DiffProperty, LongerPairs)
+{
+    std::mt19937 rng(77);
+    for (int alphabet : {2, 4, 40}) {
+        for (int n = 0; n < 40; ++n) {
+            const TLines before = RandomLines(rng, 300, alphabet);
+            TLines after = Edited(rng, before, alphabet);
+            for (int k = 0; k < 5; ++k)
+                after = Edited(rng, after, alphabet);
+            if (n % 4 == 0)
+                after = RandomLines(rng, 300, alphabet);
+            const std::string fault = Check(before, after);
+            ASSERT_EQ(fault, "") << "alphabet " << alphabet << " pair " << n;
+        }
+    }
+}
+
+} // namespace
