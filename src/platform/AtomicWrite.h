@@ -19,4 +19,13 @@ void WriteFileAtomic(const std::string& path, std::string_view content, mode_t m
 std::string WriteTempFile(const std::string& folder, const std::string& prefix,
                           std::string_view content, mode_t mode, bool durable);
 
+// Copies source to a new temporary file in folder, with the source's permission bits (or
+// mode when it is >= 0). False with errno set on failure (nothing left behind).
+bool CopyToTempFile(const std::string& source, const std::string& folder,
+                    const std::string& prefix, int mode, bool durable, std::string& tempPath);
+
+// The marker in the names of temporary files, so that leftovers of a stopped process can
+// be recognised.
+inline constexpr const char* TempMarker = ".qvtmp-";
+
 } // namespace platform

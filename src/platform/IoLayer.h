@@ -49,6 +49,10 @@ int Unlink(const std::string& path);
 int Mkdir(const std::string& path, mode_t mode = 0777);
 int Rmdir(const std::string& path);
 
+// Flushes the whole file system that holds path (one wait for many written files); counts
+// as an Fsync for the hook.
+int SyncFileSystem(const std::string& path);
+
 // Flushes the folder entry changes of a folder (after a rename or an unlink in it).
 bool SyncFolder(const std::string& folder);
 

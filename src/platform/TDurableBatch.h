@@ -39,6 +39,11 @@ public:
     void Publish();
     // Removes the temporary files of every unpublished item.
     void Abandon();
+    // Removes the temporary file of the last staged item (not yet published).
+    void DropLast();
+    // Forgets every unpublished item without removing its temporary file: once a journal
+    // names them, they belong to it.
+    void Detach();
 
     const std::vector<TItem>& Items() const { return FItems; }
     bool Empty() const { return FItems.empty(); }

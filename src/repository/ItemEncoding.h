@@ -5,17 +5,11 @@
 // separator; ',' is accepted when reading).
 #pragma once
 
+#include "diff/EConvertError.h"
 #include "repository/TMemoryStream.h"
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
-
-// A number item whose text is not a number.
-class EConvertError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 void WriteStr(TMemoryStream& stream, const std::string& text);
 // A length running past the data ends the string where the data ends; fewer than 4 bytes

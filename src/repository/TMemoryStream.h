@@ -20,11 +20,17 @@ public:
 
     // Appends at the end (the writers only ever append).
     void Write(std::string_view bytes) { FData.append(bytes); }
-    // Reads up to count bytes; returns what there was.
+    // Reads up to count bytes; returns what there was. A read that ran past the end sets
+    // Truncated.
     std::string_view Read(size_t count);
-    void Clear() { FData.clear(); FPos = 0; }
+    void Clear() { FData.clear(); FPos = 0; FTruncated = false; }
+
+    // True once a read wanted more bytes than were left.
+    bool Truncated() const { return FTruncated; }
+    void ResetTruncated() { FTruncated = false; }
 
 private:
     std::string FData;
     size_t FPos = 0;
+    bool FTruncated = false;
 };

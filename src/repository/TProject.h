@@ -45,12 +45,19 @@ public:
     int32_t HistoryCount() const { return static_cast<int32_t>(FHistories.size()); }
     TpjHistory* Histories(int32_t i) const { return FHistories.at(static_cast<size_t>(i)).get(); }
     bool HistoryLoaded() const { return FHistoryLoaded; }
+    // Check-ins below this index cannot be rebuilt from (their history was damaged);
+    // GetVersion refuses them. 0 for an intact history.
+    int32_t RebuildableFrom() const { return FRebuildFrom; }
+    // False when the history file exists but could not be read whole; the next write keeps
+    // the old file aside first.
+    bool HistoryReadWhole() const { return FHistoryWhole; }
 
     // Project folder (repository folder + Id + '/'), the stored copy of a file identifier,
     // and the history file.
     std::string ProjectFolder() const;
     std::string StoredPath(int32_t fileId) const;
     std::string HistoryPath() const;
+    std::string HistoryCheckPath() const; // History.chk beside it
 
     // Catalogue record.
     bool LoadFromStream(TMemoryStream& stream);
@@ -91,8 +98,21 @@ public:
     void AppendHistory(std::unique_ptr<TpjHistory> history);
     void ClearFiles();
 
+    // The contents of History.bin and History.chk for the check-ins in memory.
+    void BuildHistoryFiles(std::string& history, std::string& check) const;
+    // Keeps a history file that could not be read whole under a new name (a link, so the
+    // file itself stays until it is replaced).
+    void KeepUnreadableHistoryAside();
+    // The content before a change rebuilt from the content after it and the change's
+    // report, with the line ends of the content after it.
+    static std::string RebuildFromReport(const std::string& after, const std::string& report);
+
 private:
     std::vector<std::unique_ptr<TpjFile>> FFiles;
     std::vector<std::unique_ptr<TpjHistory>> FHistories;
     bool FHistoryLoaded = false;
+    bool FHistoryWhole = true;
+    int32_t FRebuildFrom = 0;
+
+    std::string ResolveBackup(const std::string& storedPath) const;
 };

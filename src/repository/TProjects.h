@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,28 @@ public:
     // How long a writer waits for another process's lock before it refuses (ms).
     int LockWaitMs = 3000;
 
+    // True when the catalogue file existed but could not be read whole; the next write
+    // keeps it aside first.
+    bool CatalogueUnreadable() const { return FCatalogueUnreadable; }
+
     // Internal to the repository.
     TRepoLock& Lock() { return *FLock; }
     void AppendProject(std::unique_ptr<TProject> project);
+    std::string BuildCatalogue() const;
+    void KeepUnreadableCatalogueAside();
+    // A check-in whose journal could not be completed in this run: completed before the
+    // next write.
+    void NoteRecoveryPending(const std::string& projectFolder);
 
 private:
     std::string FProgramFolder;
     TPrompter* FPrompter;
     std::vector<std::unique_ptr<TProject>> FProjects;
     std::unique_ptr<TRepoLock> FLock;
+    bool FCatalogueUnreadable = false;
+    std::set<std::string> FPendingRecovery;
+
+    int32_t FreeProjectId() const;
+    void RecoverInterrupted();
+    void RunPendingRecoveries();
 };

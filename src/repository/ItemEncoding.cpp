@@ -1,0 +1,141 @@
+#include "repository/ItemEncoding.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+void WriteStr(TMemoryStream& stream, const std::string& text)
+{
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    std::string item(4 + text.size(), '\0');
+    for (int i = 0; i < 4; ++i)
+        item[static_cast<size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    unsigned char previous = static_cast<unsigned char>(length & 0xFF);
+    for (size_t k = 0; k < text.size(); ++k) {
+        unsigned char c = static_cast<unsigned char>(text[k]);
+        item[4 + k] = static_cast<char>(c ^ previous);
+        previous = c;
+    }
+    stream.Write(item);
+}
+
+std::string ReadStr(TMemoryStream& stream)
+{
+    std::string_view head = stream.Read(4);
+    if (head.size() < 4)
+        return std::string();
+    uint32_t length = 0;
+    for (int i = 3; i >= 0; --i)
+        length = (length << 8) | static_cast<unsigned char>(head[static_cast<size_t>(i)]);
+    std::string_view body = stream.Read(length);
+    std::string text(body.size(), '\0');
+    unsigned char previous = static_cast<unsigned char>(length & 0xFF);
+    for (size_t k = 0; k < body.size(); ++k) {
+        unsigned char c = static_cast<unsigned char>(body[k]) ^ previous;
+        text[k] = static_cast<char>(c);
+        previous = c;
+    }
+    return text;
+}
+
+std::string FormatNumber(double value)
+{
+    if (value == 0)
+        return "0";
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+        return buffer;
+    }
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    std::string text = buffer;
+    // Exponents as "E-7" and "E20": sign only when negative, no leading zeros.
+    size_t e = text.find('E');
+    if (e != std::string::npos) {
+        std::string mantissa = text.substr(0, e);
+        std::string exponent = text.substr(e + 1);
+        bool negative = !exponent.empty() && exponent[0] == '-';
+        size_t digits = exponent.find_first_not_of("+-0");
+        if (mantissa.find('.') != std::string::npos) {
+            while (mantissa.back() == '0')
+                mantissa.pop_back();
+            if (mantissa.back() == '.')
+                mantissa.pop_back();
+        }
+        text = mantissa + "E" + (negative ? "-" : "") +
+               (digits == std::string::npos ? std::string("0") : exponent.substr(digits));
+    }
+    return text;
+}
+
+double ParseNumber(const std::string& text)
+{
+    // Accepted: blanks, an optional sign, digits with one '.' or ',' and an optional
+    // exponent, blanks. Nothing else (no hexadecimal, no infinities).
+    size_t begin = text.find_first_not_of(' ');
+    size_t end = text.find_last_not_of(' ');
+    if (begin == std::string::npos)
+        throw EConvertError(text);
+    std::string s = text.substr(begin, end - begin + 1);
+    size_t i = 0;
+    bool negative = false;
+    if (s[i] == '+' || s[i] == '-')
+        negative = s[i++] == '-';
+    std::string clean;
+    size_t digits = 0;
+    bool separator = false;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            clean += c;
+            ++digits;
+        } else if ((c == '.' || c == ',') && !separator) {
+            separator = true;
+            clean += '.';
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        throw EConvertError(text);
+    if (i < s.size()) {
+        if (s[i] != 'e' && s[i] != 'E')
+            throw EConvertError(text);
+        clean += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            clean += s[i++];
+        size_t expDigits = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++expDigits)
+            clean += s[i];
+        if (expDigits == 0 || i != s.size())
+            throw EConvertError(text);
+    }
+    double value = 0;
+    auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+    if (result.ec != std::errc() || result.ptr != clean.data() + clean.size() ||
+        !std::isfinite(value))
+        throw EConvertError(text);
+    return negative ? -value : value;
+}
+
+void WriteNum(TMemoryStream& stream, double value)
+{
+    WriteStr(stream, FormatNumber(value));
+}
+
+double ReadFloat(TMemoryStream& stream)
+{
+    return ParseNumber(ReadStr(stream));
+}
+
+int32_t ReadInt(TMemoryStream& stream)
+{
+    std::string text = ReadStr(stream);
+    double value = std::nearbyint(ParseNumber(text)); // halves to even
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        throw EConvertError(text);
+    return static_cast<int32_t>(value);
+}

@@ -1,0 +1,129 @@
+#include "repository/TCheckInJournal.h"
+
+#include "platform/AtomicWrite.h"
+#include "platform/EFileError.h"
+#include "platform/FileHelpers.h"
+#include "platform/IoLayer.h"
+#include "repository/Fnv64.h"
+#include "repository/ItemEncoding.h"
+#include "repository/TMemoryStream.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <set>
+
+using namespace platform;
+
+void TCheckInJournal::AddRename(const std::string& temp, const std::string& target)
+{
+    Entries.push_back({TStep::Rename, temp, target});
+}
+
+void TCheckInJournal::AddAttribute(const std::string& path, bool readOnly)
+{
+    Entries.push_back({readOnly ? TStep::MakeReadOnly : TStep::MakeWritable, path, {}});
+}
+
+void TCheckInJournal::Write(const std::string& path) const
+{
+    TMemoryStream stream;
+    WriteStr(stream, Signature);
+    WriteNum(stream, static_cast<double>(Entries.size()));
+    for (const TEntry& entry : Entries) {
+        WriteNum(stream, static_cast<int>(entry.Step));
+        WriteStr(stream, entry.A);
+        WriteStr(stream, entry.B);
+    }
+    WriteStr(stream, Fnv64Hex(stream.Data()));
+    WriteFileAtomic(path, stream.Data(), 0644);
+}
+
+bool TCheckInJournal::Read(const std::string& path)
+{
+    Entries.clear();
+    if (!FileExists(path))
+        return false;
+    std::string data;
+    try {
+        data = ReadWholeFile(path);
+    } catch (const EFileError&) {
+        return false;
+    }
+    TMemoryStream stream(data);
+    try {
+        if (ReadStr(stream) != Signature)
+            return false;
+        int32_t count = ReadInt(stream);
+        if (count < 0 || static_cast<size_t>(count) > stream.Remaining() / 12)
+            return false;
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t step = ReadInt(stream);
+            if (step < 1 || step > 3)
+                return false;
+            std::string a = ReadStr(stream);
+            std::string b = ReadStr(stream);
+            Entries.push_back({static_cast<TStep>(step), std::move(a), std::move(b)});
+        }
+        size_t end = stream.Position();
+        if (stream.Truncated() ||
+            ReadStr(stream) != Fnv64Hex(std::string_view(data).substr(0, end)) ||
+            stream.Truncated()) {
+            Entries.clear();
+            return false;
+        }
+    } catch (const EConvertError&) {
+        Entries.clear();
+        return false;
+    }
+    return true;
+}
+
+void TCheckInJournal::Replay() const
+{
+    std::set<std::string> folders;
+    for (const TEntry& entry : Entries) {
+        if (entry.Step != TStep::Rename)
+            continue;
+        if (PathExists(entry.A)) {
+            if (io::Rename(entry.A, entry.B) != 0)
+                throw EFileError(EFileError::TKind::Create, entry.B, errno);
+        }
+        folders.insert(ExtractFilePath(entry.B));
+    }
+    for (const std::string& folder : folders)
+        if (!io::SyncFolder(folder))
+            throw EFileError(EFileError::TKind::Write, folder, errno);
+    // The working files' attributes: failures change nothing that a rebuild needs.
+    for (const TEntry& entry : Entries) {
+        if (entry.Step == TStep::MakeReadOnly)
+            SetReadOnly(entry.A, true);
+        else if (entry.Step == TStep::MakeWritable)
+            SetReadOnly(entry.A, false);
+    }
+}
+
+void TCheckInJournal::Recover(const std::string& projectFolder)
+{
+    const std::string journalPath = projectFolder + FileName;
+    TCheckInJournal journal;
+    if (journal.Read(journalPath)) {
+        journal.Replay();
+    }
+    // Without an intact journal the check-in never counted: its temporary files are
+    // unreferenced. With one, every temporary file it named has been renamed by now.
+    if (DIR* dir = opendir(projectFolder.c_str())) {
+        std::vector<std::string> leftovers;
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name.find(TempMarker) != std::string::npos)
+                leftovers.push_back(projectFolder + name);
+        }
+        closedir(dir);
+        for (const std::string& path : leftovers)
+            io::Unlink(path);
+    }
+    if (PathExists(journalPath)) {
+        io::Unlink(journalPath);
+        io::SyncFolder(projectFolder);
+    }
+}

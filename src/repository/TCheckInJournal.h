@@ -1,0 +1,41 @@
+// The journal that makes a check-in all-or-nothing across a crash. Every new file of the
+// check-in (stored copies, history, check file, catalogue) is first written durably under a
+// temporary name; then this journal, listing the renames that put them in place and the
+// attribute changes of the working files, is written durably: from that moment the check-in
+// counts as done. The renames follow, then the journal is removed. Recover, run before the
+// repository is read or written, completes a journal left by a stopped process (every step
+// can be repeated) and otherwise removes the temporary files, which nothing refers to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TCheckInJournal {
+public:
+    enum class TStep { Rename = 1, MakeReadOnly = 2, MakeWritable = 3 };
+    struct TEntry {
+        TStep Step;
+        std::string A; // Rename: the temporary file; otherwise the path
+        std::string B; // Rename: the target
+    };
+
+    std::vector<TEntry> Entries;
+
+    void AddRename(const std::string& temp, const std::string& target);
+    void AddAttribute(const std::string& path, bool readOnly);
+
+    // Writes the journal file durably. Throws EFileError.
+    void Write(const std::string& path) const;
+    // False when the file is missing or not an intact journal.
+    bool Read(const std::string& path);
+    // Carries out every entry; renames whose temporary file is gone were done before.
+    // Throws EFileError when a rename fails.
+    void Replay() const;
+
+    // Completes or undoes an interrupted check-in of the project folder (with its trailing
+    // '/'); also removes leftover temporary files of the catalogue in programFolder.
+    static void Recover(const std::string& projectFolder);
+
+    static constexpr const char* FileName = "CheckIn.journal";
+    static constexpr const char* Signature = "QuarvelCheckInJournal";
+};

@@ -1,0 +1,11 @@
+#include "repository/TMemoryStream.h"
+
+std::string_view TMemoryStream::Read(size_t count)
+{
+    size_t n = count < Remaining() ? count : Remaining();
+    if (n < count)
+        FTruncated = true;
+    std::string_view result(FData.data() + FPos, n);
+    FPos += n;
+    return result;
+}

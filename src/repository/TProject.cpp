@@ -1,0 +1,220 @@
+#include "repository/TProject.h"
+
+#include "platform/FileHelpers.h"
+#include "repository/ItemEncoding.h"
+#include "repository/TProjects.h"
+#include "repository/TRepoLock.h"
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace {
+
+bool SameIgnoringAsciiCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TProject::TProject(TProjects* owner) : CreateTime(platform::Now()), Owner(owner) {}
+
+TProject::~TProject()
+{
+    ClearHistories();
+    ClearFiles();
+}
+
+TpjFile* TProject::FindFile(int32_t id) const
+{
+    for (const auto& file : FFiles)
+        if (file->Id == id)
+            return file.get();
+    return nullptr;
+}
+
+TpjFile* TProject::FindFileByPath(const std::string& path) const
+{
+    for (const auto& file : FFiles)
+        if (SameIgnoringAsciiCase(file->FileName, path))
+            return file.get();
+    return nullptr;
+}
+
+bool TProject::AllCheckedIn() const
+{
+    return std::all_of(FFiles.begin(), FFiles.end(),
+                       [](const auto& file) { return file->State == fsIn; });
+}
+
+std::string TProject::ProjectFolder() const
+{
+    return Owner->RepositoryFolder() + std::to_string(Id) + "/";
+}
+
+std::string TProject::StoredPath(int32_t fileId) const
+{
+    return ProjectFolder() + std::to_string(fileId);
+}
+
+std::string TProject::HistoryPath() const
+{
+    return ProjectFolder() + "History.bin";
+}
+
+void TProject::Progress(int32_t position, int32_t maximum) const
+{
+    if (OnProgress)
+        OnProgress(position, maximum);
+}
+
+void TProject::AppendFile(std::unique_ptr<TpjFile> file)
+{
+    FFiles.push_back(std::move(file));
+}
+
+std::unique_ptr<TpjFile> TProject::RemoveFile(TpjFile* file)
+{
+    auto it = std::find_if(FFiles.begin(), FFiles.end(),
+                           [file](const auto& f) { return f.get() == file; });
+    if (it == FFiles.end())
+        return nullptr;
+    std::unique_ptr<TpjFile> removed = std::move(*it);
+    FFiles.erase(it);
+    return removed;
+}
+
+void TProject::AppendHistory(std::unique_ptr<TpjHistory> history)
+{
+    FHistories.push_back(std::move(history));
+}
+
+void TProject::ClearFiles()
+{
+    FFiles.clear();
+}
+
+void TProject::ClearHistories()
+{
+    FHistories.clear();
+    FHistoryLoaded = false;
+}
+
+bool TProject::LoadFromStream(TMemoryStream& stream)
+{
+    ClearFiles();
+    Folders.clear();
+    stream.ResetTruncated();
+    try {
+        if (ReadStr(stream) != Signature || ReadInt(stream) > Version)
+            return false;
+        LastCheckIn = ReadFloat(stream);
+        CreateTime = ReadFloat(stream);
+        int32_t lines = ReadInt(stream);
+        // Every item takes at least four bytes: a larger count cannot be whole.
+        if (lines < 0 || static_cast<size_t>(lines) > stream.Remaining() / 4)
+            return false;
+        for (int32_t i = 0; i < lines; ++i)
+            Folders.push_back(ReadStr(stream));
+        Id = ReadInt(stream);
+        Name = ReadStr(stream);
+        int32_t files = ReadInt(stream);
+        if (files < 0 || static_cast<size_t>(files) > stream.Remaining() / 32)
+            return false;
+        for (int32_t i = 0; i < files; ++i) {
+            auto file = std::make_unique<TpjFile>(this);
+            if (!file->LoadFromStream(stream)) {
+                ClearFiles();
+                return false;
+            }
+            FFiles.push_back(std::move(file));
+        }
+        NextFileId = ReadInt(stream);
+        BackupCount = ReadInt(stream);
+    } catch (const EConvertError&) {
+        ClearFiles();
+        return false;
+    }
+    if (stream.Truncated()) {
+        ClearFiles();
+        return false;
+    }
+    return true;
+}
+
+void TProject::SaveToStream(TMemoryStream& stream) const
+{
+    WriteStr(stream, Signature);
+    WriteNum(stream, Version);
+    WriteNum(stream, LastCheckIn);
+    WriteNum(stream, CreateTime);
+    WriteNum(stream, static_cast<double>(Folders.size()));
+    for (const std::string& line : Folders)
+        WriteStr(stream, line);
+    WriteNum(stream, Id);
+    WriteStr(stream, Name);
+    WriteNum(stream, static_cast<double>(FFiles.size()));
+    for (const auto& file : FFiles)
+        file->SaveToStream(stream);
+    WriteNum(stream, NextFileId);
+    WriteNum(stream, BackupCount);
+}
+
+void TProject::RenameFolder(const std::string& oldPath, const std::string& newPath)
+{
+    TRepoLock::TGuard lock(Owner->Lock());
+    for (const auto& file : FFiles)
+        if (file->Folder.compare(0, oldPath.size(), oldPath) == 0)
+            file->Folder = newPath + file->Folder.substr(oldPath.size());
+    Owner->SaveCatalogue();
+}
+
+namespace {
+
+std::string WithBackslash(const std::string& folderPath)
+{
+    if (folderPath.empty() || folderPath.back() == '\\')
+        return folderPath;
+    return folderPath + "\\";
+}
+
+} // namespace
+
+int32_t TProject::CountFilesInFolder(const std::string& folderPath) const
+{
+    std::string path = WithBackslash(folderPath);
+    if (path.empty())
+        return 0;
+    return static_cast<int32_t>(std::count_if(FFiles.begin(), FFiles.end(), [&](const auto& f) {
+        return f->Folder.find(path) != std::string::npos;
+    }));
+}
+
+void TProject::GetFolderInfo(const std::string& folderPath, TDateTime& latest,
+                             int32_t& totalSize) const
+{
+    latest = 0;
+    totalSize = 0;
+    std::string path = WithBackslash(folderPath);
+    for (const auto& file : FFiles) {
+        if (file->Folder != path)
+            continue;
+        totalSize = static_cast<int32_t>(static_cast<uint32_t>(totalSize) +
+                                         static_cast<uint32_t>(file->Size));
+        TDateTime time = FileTimeOf(file->StoredPath());
+        if (time > latest)
+            latest = time;
+    }
+}

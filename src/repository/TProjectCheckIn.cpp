@@ -1,0 +1,256 @@
+// Check-in: all-or-nothing, and safe against the process being stopped at any point.
+//
+// Nothing the repository refers to is touched until the check-in commits. First every file
+// is compared and its new stored copy (and backup) written under a temporary name; a
+// reading error there ends the check-in with every temporary file removed and the model as
+// it was. Then the history, its check file and the catalogue are written the same way, all
+// are flushed together, and the journal naming the renames is written: the commit point.
+// The renames follow. A process stopped before the journal leaves only temporary files;
+// one stopped after it leaves a journal that the next start completes.
+#include "repository/TProject.h"
+
+#include "diff/DiffReport.h"
+#include "platform/EFileError.h"
+#include "platform/FileHelpers.h"
+#include "platform/IoLayer.h"
+#include "platform/TDurableBatch.h"
+#include "repository/TCheckInJournal.h"
+#include "repository/TProjects.h"
+#include "repository/TRepoLock.h"
+
+#include <set>
+#include <sys/stat.h>
+
+using namespace platform;
+
+namespace {
+
+// Files at most this large are compared in memory once read; larger ones are compared in
+// blocks first, so an unchanged large file is never held whole.
+constexpr off_t kWholeCompareLimit = 16 * 1024 * 1024;
+
+mode_t ReadOnlyModeOf(const std::string& path)
+{
+    struct stat st{};
+    mode_t mode = stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    return mode & ~static_cast<mode_t>(0222);
+}
+
+// The working file and the stored copy of an Out file, each read at most once.
+struct TOutContents {
+    bool Equal = false;
+    std::string Working;
+    std::string Stored;
+};
+
+TOutContents ReadOutContents(const std::string& working, const std::string& stored)
+{
+    TOutContents result;
+    struct stat sw{}, ss{};
+    bool sameSize = stat(working.c_str(), &sw) == 0 && stat(stored.c_str(), &ss) == 0 &&
+                    sw.st_size == ss.st_size;
+    if (sameSize && sw.st_size > kWholeCompareLimit && SameFileContent(working, stored)) {
+        result.Equal = true;
+        return result;
+    }
+    result.Working = ReadWholeFile(working);
+    result.Stored = ReadWholeFile(stored);
+    result.Equal = result.Working == result.Stored;
+    return result;
+}
+
+// One file's change of state, applied to the model only when the check-in commits.
+struct TFileChange {
+    TpjFile* File;
+    TpjFileState NewState;
+    int32_t NewSize;
+    bool Remove;
+};
+
+} // namespace
+
+bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::string>& remark,
+                       bool keepCheckedOut)
+{
+    if (!CheckOutsideChanges())
+        return false;
+    TRepoLock::TGuard lock(Owner->Lock());
+    TCheckInJournal::Recover(ProjectFolder());
+    // The history file is rewritten from memory, so it must be complete there.
+    if (!FHistoryLoaded)
+        LoadHistory();
+
+    auto history = std::make_unique<TpjHistory>();
+    history->Remark = remark;
+    const TDateTime now = history->Date;
+
+    TDurableBatch batch;
+    TCheckInJournal journal;
+    std::vector<TFileChange> changes;
+    std::set<const TpjFile*> done;
+    std::set<std::string> plannedBackups;
+    int32_t backupCount = BackupCount;
+    const int32_t total = static_cast<int32_t>(ids.size());
+
+    for (int32_t i = 0; i < total; ++i) {
+        TpjFile* f = FindFile(ids[static_cast<size_t>(i)]);
+        // A file named twice is done at its first occurrence.
+        if (!f || done.count(f) || !FileExists(f->FileName) || f->State == fsIn)
+            continue;
+        Progress(i + 1, total);
+        const std::string stored = f->StoredPath();
+        const TpjFileState finished = keepCheckedOut ? fsOut : fsIn;
+        switch (f->State) {
+        case fsNew: {
+            if (!batch.StageCopy(f->FileName, stored,
+                                 static_cast<int>(ReadOnlyModeOf(f->FileName))))
+                continue; // a failed copy: no entry, the file stays New
+            struct stat st{};
+            stat(batch.Items().back().TempPath.c_str(), &st);
+            history->AddRecord({f->Id, f->FileName, ActionAdd});
+            changes.push_back({f, finished, static_cast<int32_t>(st.st_size), false});
+            if (!keepCheckedOut)
+                journal.AddAttribute(f->FileName, true);
+            break;
+        }
+        case fsOut: {
+            TOutContents contents = ReadOutContents(f->FileName, stored);
+            if (contents.Equal) {
+                changes.push_back({f, finished, f->Size, false});
+                if (!keepCheckedOut)
+                    journal.AddAttribute(f->FileName, true);
+                break;
+            }
+            const mode_t mode = ReadOnlyModeOf(f->FileName);
+            std::string payload;
+            bool reportFits = false;
+            if (IsTextContent(contents.Stored) && IsTextContent(contents.Working)) {
+                // A report is kept only when it gives the old content back byte for byte.
+                std::string report = MakeDiffReportFromText(contents.Stored, contents.Working);
+                try {
+                    reportFits = RebuildFromReport(contents.Working, report) == contents.Stored;
+                } catch (const std::exception&) {
+                    reportFits = false;
+                }
+                if (reportFits)
+                    payload = report;
+            }
+            if (reportFits) {
+                try {
+                    batch.Stage(stored, contents.Working, mode);
+                } catch (const EFileError&) {
+                    continue; // a failed copy: no entry, the file stays Out
+                }
+            } else {
+                // A backup of the old content under a number no file uses yet.
+                int32_t n = backupCount;
+                std::string backup;
+                for (;; ++n) {
+                    backup = ProjectFolder() + std::to_string(f->Id) + "," + std::to_string(n);
+                    if (!PathExists(backup) && !plannedBackups.count(backup))
+                        break;
+                }
+                try {
+                    batch.Stage(backup, contents.Stored, ReadOnlyModeOf(stored));
+                } catch (const EFileError&) {
+                    continue;
+                }
+                try {
+                    batch.Stage(stored, contents.Working, mode);
+                } catch (const EFileError&) {
+                    batch.DropLast();
+                    continue;
+                }
+                plannedBackups.insert(backup);
+                backupCount = n + 1;
+                payload = std::string(ActionBackup) + backup;
+            }
+            history->AddRecord({f->Id, f->FileName, std::string(ActionChange) + payload});
+            changes.push_back({f, finished, static_cast<int32_t>(contents.Working.size()), false});
+            if (!keepCheckedOut)
+                journal.AddAttribute(f->FileName, true);
+            break;
+        }
+        case fsDelete:
+            history->AddRecord({f->Id, f->FileName, ActionDelete});
+            changes.push_back({f, fsDelete, f->Size, true});
+            journal.AddAttribute(f->FileName, false);
+            break;
+        default:
+            continue;
+        }
+        done.insert(f);
+    }
+
+    // Apply to the model, keeping what is needed to put it back if writing fails.
+    struct TSaved {
+        TpjFile* File;
+        TpjFileState State;
+        int32_t Size;
+    };
+    std::vector<TSaved> saved;
+    const TDateTime savedLastCheckIn = LastCheckIn;
+    const int32_t savedBackupCount = BackupCount;
+    std::vector<std::pair<size_t, std::unique_ptr<TpjFile>>> removed;
+    LastCheckIn = now;
+    BackupCount = backupCount;
+    for (const TFileChange& change : changes) {
+        saved.push_back({change.File, change.File->State, change.File->Size});
+        change.File->State = change.NewState;
+        change.File->Size = change.NewSize;
+    }
+    for (const TFileChange& change : changes) {
+        if (!change.Remove)
+            continue;
+        size_t position = 0;
+        while (FFiles[position].get() != change.File)
+            ++position;
+        removed.emplace_back(position, RemoveFile(change.File));
+    }
+    AppendHistory(std::move(history));
+    auto revert = [&]() {
+        FHistories.pop_back();
+        for (auto it = removed.rbegin(); it != removed.rend(); ++it)
+            FFiles.insert(FFiles.begin() + static_cast<std::ptrdiff_t>(it->first),
+                          std::move(it->second));
+        for (const TSaved& s : saved) {
+            s.File->State = s.State;
+            s.File->Size = s.Size;
+        }
+        LastCheckIn = savedLastCheckIn;
+        BackupCount = savedBackupCount;
+    };
+
+    const std::string journalPath = ProjectFolder() + TCheckInJournal::FileName;
+    try {
+        std::string historyBytes, checkBytes;
+        BuildHistoryFiles(historyBytes, checkBytes);
+        batch.Stage(HistoryPath(), historyBytes, 0644);
+        batch.Stage(HistoryCheckPath(), checkBytes, 0644);
+        batch.Stage(Owner->CatalogueFile(), Owner->BuildCatalogue(), 0644);
+        batch.Flush();
+        KeepUnreadableHistoryAside();
+        Owner->KeepUnreadableCatalogueAside();
+        TCheckInJournal commit;
+        for (const auto& item : batch.Items())
+            commit.AddRename(item.TempPath, item.Target);
+        commit.Entries.insert(commit.Entries.end(), journal.Entries.begin(), journal.Entries.end());
+        commit.Write(journalPath);
+        journal = std::move(commit);
+    } catch (...) {
+        revert();
+        throw; // the batch removes its temporary files
+    }
+
+    // Committed: from here on a failure leaves the journal for the next start to complete.
+    batch.Detach();
+    try {
+        journal.Replay();
+        platform::RemoveFile(journalPath);
+        io::SyncFolder(ProjectFolder());
+    } catch (...) {
+        Owner->NoteRecoveryPending(ProjectFolder());
+        throw;
+    }
+    return true;
+}

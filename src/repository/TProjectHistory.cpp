@@ -1,0 +1,222 @@
+// The history file and the version store of a project.
+#include "repository/TProject.h"
+
+#include "diff/DiffReport.h"
+#include "diff/TextLines.h"
+#include "platform/AtomicWrite.h"
+#include "platform/EFileError.h"
+#include "platform/FileHelpers.h"
+#include "platform/KeepAside.h"
+#include "repository/ERepositoryError.h"
+#include "repository/ItemEncoding.h"
+#include "repository/THistoryIndex.h"
+#include "repository/TProjects.h"
+#include "repository/TRepoLock.h"
+
+#include <algorithm>
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kHistorySignature = "{382B4703-964C-4E47-9AA8-AA50AA9C1621}";
+constexpr int kHistoryVersion = 10;
+
+} // namespace
+
+std::string TProject::HistoryCheckPath() const
+{
+    return ProjectFolder() + "History.chk";
+}
+
+void TProject::LoadHistory()
+{
+    ClearHistories();
+    FHistoryLoaded = true;
+    FHistoryWhole = true;
+    FRebuildFrom = 0;
+    const std::string path = HistoryPath();
+    if (!PathExists(path))
+        return;
+    std::string data = ReadWholeFile(path);
+
+    THistoryIndex index;
+    bool haveIndex = false;
+    bool damagedIndex = false;
+    if (PathExists(HistoryCheckPath())) {
+        try {
+            haveIndex = index.Load(ReadWholeFile(HistoryCheckPath()));
+        } catch (const EFileError&) {
+            haveIndex = false;
+        }
+        damagedIndex = !haveIndex;
+    }
+    auto matches = [&](size_t range, size_t begin, size_t end) {
+        if (!haveIndex)
+            return true;
+        if (range >= index.Ranges.size())
+            return false;
+        THistoryIndex::TRange actual = THistoryIndex::RangeOf(data, begin, end);
+        return actual.Length == index.Ranges[range].Length &&
+               actual.Hash == index.Ranges[range].Hash;
+    };
+
+    TMemoryStream stream(data);
+    int32_t count = 0;
+    try {
+        if (ReadStr(stream) != kHistorySignature || ReadInt(stream) > kHistoryVersion) {
+            FHistoryWhole = false;
+            return;
+        }
+        count = ReadInt(stream);
+    } catch (const EConvertError&) {
+        FHistoryWhole = false;
+        return;
+    }
+    if (stream.Truncated() || !matches(0, 0, stream.Position())) {
+        FHistoryWhole = false;
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        size_t begin = stream.Position();
+        auto history = std::make_unique<TpjHistory>(OnProgress);
+        if (!history->LoadFromStream(stream) ||
+            !matches(static_cast<size_t>(i) + 1, begin, stream.Position())) {
+            FHistoryWhole = false;
+            break;
+        }
+        FHistories.push_back(std::move(history));
+    }
+    if (haveIndex && index.Ranges.size() != static_cast<size_t>(count) + 1)
+        FHistoryWhole = false;
+    FRebuildFrom = haveIndex ? index.RebuildFrom : 0;
+    // Check-ins after the last one read may have changed any file, so none of those read
+    // can be rebuilt from the stored copies; nor can they when the check file is damaged.
+    if (!FHistoryWhole || damagedIndex)
+        FRebuildFrom = HistoryCount();
+    FRebuildFrom = std::clamp(FRebuildFrom, 0, HistoryCount());
+}
+
+void TProject::BuildHistoryFiles(std::string& history, std::string& check) const
+{
+    TMemoryStream stream;
+    THistoryIndex index;
+    index.RebuildFrom = FRebuildFrom;
+    WriteStr(stream, kHistorySignature);
+    WriteNum(stream, kHistoryVersion);
+    WriteNum(stream, HistoryCount());
+    index.Ranges.push_back(THistoryIndex::RangeOf(stream.Data(), 0, stream.Size()));
+    for (const auto& h : FHistories) {
+        size_t begin = stream.Size();
+        h->SaveToStream(stream);
+        index.Ranges.push_back(THistoryIndex::RangeOf(stream.Data(), begin, stream.Size()));
+    }
+    history = std::move(stream.Data());
+    check = index.Save();
+}
+
+void TProject::KeepUnreadableHistoryAside()
+{
+    if (!FHistoryWhole && PathExists(HistoryPath()))
+        KeepAside(HistoryPath());
+    FHistoryWhole = true;
+}
+
+void TProject::SaveHistory()
+{
+    TRepoLock::TGuard lock(Owner->Lock());
+    std::string history, check;
+    BuildHistoryFiles(history, check);
+    KeepUnreadableHistoryAside();
+    WriteFileAtomic(HistoryPath(), history, 0644);
+    WriteFileAtomic(HistoryCheckPath(), check, 0644);
+}
+
+std::string TProject::RebuildFromReport(const std::string& after, const std::string& report)
+{
+    std::vector<std::string> lines = SplitTextLines(after);
+    RestoreFromReport(lines, report);
+    size_t lf = after.find('\n');
+    const char* lineEnd = (lf != std::string::npos && lf > 0 && after[lf - 1] == '\r') ? "\r\n" : "\n";
+    bool finalLineEnd = !after.empty() && (after.back() == '\n' || after.back() == '\r');
+    std::string result;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        result += lines[i];
+        if (i + 1 < lines.size() || finalLineEnd)
+            result += lineEnd;
+    }
+    return result;
+}
+
+std::string TProject::ResolveBackup(const std::string& storedPath) const
+{
+    if (FileExists(storedPath))
+        return storedPath;
+    // The program folder may have moved since the backup was recorded.
+    std::string local = ProjectFolder() + ExtractFileName(storedPath);
+    return FileExists(local) ? local : storedPath;
+}
+
+std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32_t fileId,
+                                                bool before, bool& isText)
+{
+    const int32_t count = HistoryCount();
+    int32_t target = -1;
+    for (int32_t i = 0; i < count; ++i)
+        if (FHistories[static_cast<size_t>(i)].get() == history)
+            target = i;
+    if (target < 0)
+        throw ERepositoryError("The check-in is not one of project [" + Name + "].");
+    if (target < FRebuildFrom)
+        throw ERepositoryError("The history of project [" + Name +
+                               "] was damaged; versions of its older check-ins cannot be rebuilt.");
+
+    std::string content;
+    if (TpjFile* file = FindFile(fileId)) {
+        content = ReadWholeFile(file->StoredPath());
+        isText = IsTextContent(content);
+    }
+    for (int32_t i = count - 1; i >= 0; --i) {
+        Progress(count - i, count);
+        const TpjHistory* h = FHistories[static_cast<size_t>(i)].get();
+        int32_t k = h->IndexOfFile(fileId);
+        if (k < 0)
+            continue;
+        const std::string& action = h->Record(k).Action;
+        const std::string word = action.substr(0, 6);
+        const bool atTarget = h == history;
+        if (word == ActionAdd) {
+            Progress(count, count);
+            if (before)
+                return std::nullopt;
+            return content;
+        }
+        if (word == ActionDelete) {
+            if (atTarget && !before) {
+                Progress(count, count);
+                return std::nullopt;
+            }
+            content = ReadWholeFile(StoredPath(fileId));
+            isText = IsTextContent(content);
+        } else if (word == ActionChange) {
+            if (atTarget && !before) {
+                Progress(count, count);
+                return content;
+            }
+            if (action.compare(6, 6, ActionBackup) != 0) {
+                content = RebuildFromReport(content, action.substr(6));
+                isText = true;
+            } else {
+                isText = false;
+                content = ReadWholeFile(ResolveBackup(action.substr(12)));
+            }
+        } else {
+            continue;
+        }
+        if (atTarget) {
+            Progress(count, count);
+            return content;
+        }
+    }
+    return content;
+}

@@ -1,0 +1,134 @@
+// Adding files, checking out, undoing a check-out and deleting files.
+#include "repository/TProject.h"
+
+#include "platform/EFileError.h"
+#include "platform/FileCopy.h"
+#include "platform/FileHelpers.h"
+#include "platform/TDurableBatch.h"
+#include "platform/TPrompter.h"
+#include "repository/TProjects.h"
+#include "repository/TRepoLock.h"
+
+#include <sys/stat.h>
+
+using namespace platform;
+
+int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::string& folderPath)
+{
+    TRepoLock::TGuard lock(Owner->Lock());
+    const int32_t total = static_cast<int32_t>(files.size());
+    std::vector<std::unique_ptr<TpjFile>> added;
+    TDurableBatch batch;
+    int32_t nextId = NextFileId;
+    for (int32_t i = 0; i < total; ++i) {
+        Progress(i + 1, total);
+        auto file = std::make_unique<TpjFile>(this);
+        file->Id = nextId++;
+        file->Size = 0;
+        file->Folder = folderPath;
+        file->FileName = files[static_cast<size_t>(i)];
+        file->StoredName = std::to_string(Id) + "\\" + std::to_string(file->Id);
+        file->State = fsNew;
+        struct stat st{};
+        if (stat(file->FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue; // not added; its identifier stays used
+        // The stored copy carries the working file's bits, read-only. A failed copy is not
+        // reported: the file is added all the same and its first check-in copies it again.
+        batch.StageCopy(file->FileName, file->StoredPath(),
+                        static_cast<int>(st.st_mode & 07777 & ~0222));
+        added.push_back(std::move(file));
+    }
+    NextFileId = nextId;
+    // All stored copies are made durable together, then put in place.
+    try {
+        batch.Flush();
+        batch.Publish();
+    } catch (const EFileError&) {
+        batch.Abandon();
+    }
+    const int32_t count = static_cast<int32_t>(added.size());
+    for (auto& file : added)
+        AppendFile(std::move(file));
+    if (count > 0)
+        Owner->SaveCatalogue();
+    return count;
+}
+
+bool TProject::CheckOut(const std::vector<int32_t>& ids)
+{
+    if (!CheckOutsideChanges())
+        return false;
+    TRepoLock::TGuard lock(Owner->Lock());
+    int count = 0;
+    for (int32_t id : ids) {
+        TpjFile* file = FindFile(id);
+        if (file && file->State == fsIn && SetReadOnly(file->FileName, false)) {
+            file->State = fsOut;
+            ++count;
+        }
+    }
+    if (count > 0)
+        Owner->SaveCatalogue();
+    return true;
+}
+
+void TProject::UndoCheckOut(const std::vector<int32_t>& ids)
+{
+    TRepoLock::TGuard lock(Owner->Lock());
+    const int32_t total = static_cast<int32_t>(ids.size());
+    for (int32_t i = 0; i < total; ++i) {
+        Progress(i + 1, total);
+        TpjFile* file = FindFile(ids[static_cast<size_t>(i)]);
+        if (!file || file->State == fsIn)
+            continue;
+        switch (file->State) {
+        case fsNew: {
+            const std::string stored = file->StoredPath();
+            SetReadOnly(stored, false);
+            // A stored copy that is already gone counts as deleted.
+            if (platform::RemoveFile(stored))
+                RemoveFile(file);
+            else
+                SetReadOnly(stored, true);
+            break;
+        }
+        case fsDelete:
+            file->State = fsIn;
+            break;
+        case fsOut: {
+            SetReadOnly(file->FileName, false);
+            int error = 0;
+            if (CopyFileTo(file->StoredPath(), file->FileName, &error)) {
+                file->State = fsIn;
+                SetReadOnly(file->FileName, true);
+            } else if (TPrompter* prompter = Owner->Prompter()) {
+                prompter->ShowError("", SystemErrorText(error));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    Owner->SaveCatalogue();
+}
+
+bool TProject::DeleteFile(int32_t id)
+{
+    TpjFile* file = FindFile(id);
+    if (!file || file->State == fsDelete)
+        return false;
+    TRepoLock::TGuard lock(Owner->Lock());
+    if (file->State == fsNew) {
+        const std::string stored = file->StoredPath();
+        SetReadOnly(stored, false);
+        if (platform::RemoveFile(stored))
+            RemoveFile(file);
+        else
+            SetReadOnly(stored, true);
+    } else if (file->State == fsIn) {
+        file->State = fsDelete;
+    }
+    Owner->SaveCatalogue();
+    return true;
+}

@@ -1,0 +1,255 @@
+#include "repository/TProjects.h"
+
+#include "platform/AtomicWrite.h"
+#include "platform/FileHelpers.h"
+#include "platform/IoLayer.h"
+#include "platform/KeepAside.h"
+#include "platform/ProgramFolder.h"
+#include "repository/ItemEncoding.h"
+#include "repository/TCheckInJournal.h"
+#include "repository/TRepoLock.h"
+
+#include <algorithm>
+#include <dirent.h>
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kCatalogueSignature = "{D11C374C-1C83-4EFF-BA08-4076386DB2A8}";
+constexpr int kCatalogueVersion = 11;
+
+bool IsNumber(const std::string& name)
+{
+    return !name.empty() && name.size() < 11 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+TProjects::TProjects(const std::string& programFolder, TPrompter* prompter)
+    : FProgramFolder(WithTrailingSlash(programFolder)), FPrompter(prompter)
+{
+    FLock = std::make_unique<TRepoLock>(LockFile(), LockWaitMs);
+}
+
+TProjects::~TProjects()
+{
+    Clear();
+}
+
+int32_t TProjects::IndexOf(const std::string& name) const
+{
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < FProjects.size(); ++i) {
+        const std::string& other = FProjects[i]->Name;
+        if (other.size() == name.size() &&
+            std::equal(other.begin(), other.end(), name.begin(),
+                       [&](char a, char b) { return lower(a) == lower(b); }))
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+TProject* TProjects::Current() const
+{
+    if (CurrentIndex < 0 || CurrentIndex >= Count())
+        return nullptr;
+    return FProjects[static_cast<size_t>(CurrentIndex)].get();
+}
+
+void TProjects::Clear()
+{
+    while (!FProjects.empty())
+        FProjects.pop_back();
+}
+
+void TProjects::AppendProject(std::unique_ptr<TProject> project)
+{
+    FProjects.push_back(std::move(project));
+}
+
+void TProjects::RecoverInterrupted()
+{
+    // Check-ins stopped part-way are completed before the catalogue they rewrite is read.
+    if (DIR* dir = opendir(RepositoryFolder().c_str())) {
+        std::vector<std::string> folders;
+        while (dirent* entry = readdir(dir))
+            if (IsNumber(entry->d_name))
+                folders.push_back(RepositoryFolder() + entry->d_name + "/");
+        closedir(dir);
+        for (const std::string& folder : folders)
+            if (PathExists(folder + TCheckInJournal::FileName))
+                TCheckInJournal::Recover(folder);
+    }
+    // Temporary catalogue files of a process stopped while writing it.
+    const std::string prefix = ".projects.bin" + std::string(TempMarker);
+    if (DIR* dir = opendir(FProgramFolder.c_str())) {
+        std::vector<std::string> leftovers;
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name.compare(0, prefix.size(), prefix) == 0)
+                leftovers.push_back(FProgramFolder + name);
+        }
+        closedir(dir);
+        for (const std::string& path : leftovers)
+            io::Unlink(path);
+    }
+}
+
+void TProjects::NoteRecoveryPending(const std::string& projectFolder)
+{
+    FPendingRecovery.insert(projectFolder);
+}
+
+void TProjects::RunPendingRecoveries()
+{
+    while (!FPendingRecovery.empty()) {
+        TCheckInJournal::Recover(*FPendingRecovery.begin());
+        FPendingRecovery.erase(FPendingRecovery.begin());
+    }
+}
+
+void TProjects::LoadCatalogue()
+{
+    Clear();
+    CurrentIndex = -1;
+    FCatalogueUnreadable = false;
+    TRepoLock::TGuard lock(*FLock);
+    RecoverInterrupted();
+    if (!PathExists(CatalogueFile())) {
+        SaveCatalogue();
+        return;
+    }
+    TMemoryStream stream(ReadWholeFile(CatalogueFile()));
+    int32_t count = 0;
+    try {
+        if (ReadStr(stream) != kCatalogueSignature || ReadInt(stream) > kCatalogueVersion) {
+            FCatalogueUnreadable = true;
+            return;
+        }
+        count = ReadInt(stream);
+    } catch (const EConvertError&) {
+        FCatalogueUnreadable = true;
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        auto project = std::make_unique<TProject>(this);
+        if (!project->LoadFromStream(stream)) {
+            FCatalogueUnreadable = true;
+            return; // no current project
+        }
+        FProjects.push_back(std::move(project));
+    }
+    try {
+        stream.ResetTruncated();
+        CurrentIndex = ReadInt(stream);
+        if (stream.Truncated())
+            CurrentIndex = -1;
+    } catch (const EConvertError&) {
+        CurrentIndex = -1;
+    }
+    if (CurrentIndex < -1 || CurrentIndex >= Count())
+        CurrentIndex = -1;
+}
+
+std::string TProjects::BuildCatalogue() const
+{
+    TMemoryStream stream;
+    WriteStr(stream, kCatalogueSignature);
+    WriteNum(stream, kCatalogueVersion);
+    WriteNum(stream, Count());
+    for (const auto& project : FProjects)
+        project->SaveToStream(stream);
+    WriteNum(stream, CurrentIndex);
+    return std::move(stream.Data());
+}
+
+void TProjects::KeepUnreadableCatalogueAside()
+{
+    if (FCatalogueUnreadable && PathExists(CatalogueFile()))
+        KeepAside(CatalogueFile());
+    FCatalogueUnreadable = false;
+}
+
+void TProjects::SaveCatalogue()
+{
+    TRepoLock::TGuard lock(*FLock);
+    RunPendingRecoveries();
+    std::string content = BuildCatalogue();
+    KeepUnreadableCatalogueAside();
+    WriteFileAtomic(CatalogueFile(), content, 0644);
+}
+
+int32_t TProjects::FreeProjectId() const
+{
+    auto usable = [&](int32_t id) {
+        for (const auto& project : FProjects)
+            if (project->Id == id)
+                return false;
+        // A leftover folder would hand its history to the new project.
+        return !PathExists(RepositoryFolder() + std::to_string(id));
+    };
+    int32_t id = Count();
+    if (usable(id))
+        return id;
+    for (const auto& project : FProjects)
+        id = std::max(id, project->Id + 1);
+    while (!usable(id))
+        ++id;
+    return id;
+}
+
+bool TProjects::AddProject(const std::string& name)
+{
+    if (IndexOf(name) >= 0)
+        return false;
+    TRepoLock::TGuard lock(*FLock);
+    auto project = std::make_unique<TProject>(this);
+    project->Name = name;
+    project->Folders.push_back(name);
+    project->Id = FreeProjectId();
+    CreateFolder(RepositoryFolder());
+    if (!CreateFolder(project->ProjectFolder()))
+        return false;
+    FProjects.push_back(std::move(project));
+    SaveCatalogue();
+    return true;
+}
+
+bool TProjects::OpenProject(const std::string& name)
+{
+    int32_t index = IndexOf(name);
+    if (index < 0)
+        return false;
+    TProject* project = Projects(index);
+    {
+        TRepoLock::TGuard lock(*FLock);
+        TCheckInJournal::Recover(project->ProjectFolder());
+    }
+    if (!project->CheckOutsideChanges()) {
+        CurrentIndex = -1;
+        return false;
+    }
+    for (const auto& other : FProjects)
+        if (other.get() != project)
+            other->ClearHistories();
+    CurrentIndex = index;
+    SaveCatalogue();
+    project->LoadHistory();
+    return true;
+}
+
+bool TProjects::DeleteProject(const std::string& name)
+{
+    int32_t index = IndexOf(name);
+    if (index < 0)
+        return false;
+    TRepoLock::TGuard lock(*FLock);
+    if (!DeleteTree(Projects(index)->ProjectFolder()))
+        return false;
+    FProjects.erase(FProjects.begin() + index);
+    CurrentIndex = -1;
+    SaveCatalogue();
+    return true;
+}

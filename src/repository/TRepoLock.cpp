@@ -1,0 +1,62 @@
+#include "repository/TRepoLock.h"
+
+#include "repository/ERepositoryError.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+TRepoLock::TRepoLock(std::string path, const int& waitMs) : FPath(std::move(path)), FWaitMs(waitMs)
+{
+}
+
+TRepoLock::~TRepoLock()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+void TRepoLock::Acquire()
+{
+    if (FDepth++ > 0)
+        return;
+    FFd = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (FFd < 0)
+        return;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FWaitMs);
+    while (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            char buffer[32] = {};
+            ssize_t n = ::pread(FFd, buffer, sizeof buffer - 1, 0);
+            std::string holder = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "?";
+            while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' '))
+                holder.pop_back();
+            ::close(FFd);
+            FFd = -1;
+            FDepth = 0;
+            throw ERepositoryError(
+                "The repository is being changed by another Quarvel process (process " + holder +
+                "). Try again when it has finished.");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(FFd, 0) == 0)
+        (void)!::pwrite(FFd, pid.data(), pid.size(), 0);
+}
+
+void TRepoLock::Release()
+{
+    if (FDepth == 0 || --FDepth > 0)
+        return;
+    if (FFd >= 0) {
+        ::flock(FFd, LOCK_UN);
+        ::close(FFd);
+        FFd = -1;
+    }
+}
