@@ -1,56 +1,11 @@
 #include "ui/editor/HighlighterFileFilter.h"
 
 #include "app/AppGlobals.h"
+#include "ui/editor/THighlighter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
-namespace {
-
-// Reads only what the filter needs (the language name and the extensions) from a rule
-// file; a file that is not well-formed up to that point is an error.
-bool ReadRuleHeader(const QString& path, QString& name, QString& extensions, QString& error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Rule file %1: cannot be read (%2).").arg(path, file.errorString());
-        return false;
-    }
-    QXmlStreamReader xml(&file);
-    bool rootSeen = false;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (!rootSeen) {
-            if (xml.name() != QLatin1String("UniHighlighter")) {
-                error = QStringLiteral("Rule file %1, line %2: the root element is not UniHighlighter.")
-                            .arg(path)
-                            .arg(xml.lineNumber());
-                return false;
-            }
-            rootSeen = true;
-            continue;
-        }
-        if (xml.name() == QLatin1String("General")) {
-            name = xml.attributes().value(QLatin1String("Name")).toString();
-            extensions = xml.attributes().value(QLatin1String("FileTypeName")).toString();
-            return true;
-        }
-    }
-    if (xml.hasError()) {
-        error = QStringLiteral("Rule file %1, line %2: %3")
-                    .arg(path)
-                    .arg(xml.lineNumber())
-                    .arg(xml.errorString());
-        return false;
-    }
-    // A file without the general information has neither name nor extensions.
-    return true;
-}
-
-} // namespace
 
 QString HighlighterFolder()
 {
@@ -91,13 +46,14 @@ QString HighlighterFileFilter(const QString& folder, QString* error)
     QString filter;
     bool any = false;
     for (const QString& path : HighlighterRuleFiles(folder)) {
-        QString name, extensions, err;
-        if (!ReadRuleHeader(path, name, extensions, err)) {
+        THighlighter highlighter;
+        QString err;
+        if (!highlighter.LoadFromFile(path, &err)) {
             if (error && error->isEmpty())
                 *error = err;
             continue;
         }
-        filter += HighlighterDefaultFilter(name, extensions) + QLatin1Char('|');
+        filter += highlighter.DefaultFilter() + QLatin1Char('|');
         any = true;
     }
     if (!any)

@@ -1,0 +1,194 @@
+// The tokenizer on a hand-made rule file with nested ranges and keyword groups: each line
+// is checked character by character, the state carried from line to line.
+#include "ui/editor/THighlightTokenizer.h"
+#include "ui/editor/THighlighter.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace {
+
+// Foreground colours of the rules, one letter each; '.' is text without a colour. A bold
+// character is shown in lower case.
+const std::map<int, char> Letters = {{1, 'K'}, {2, 'O'}, {3, 'N'}, {4, 'C'}, {5, 'T'}, {6, 'S'},
+                                     {7, 'E'}, {8, 'P'}, {9, 'D'}, {10, 'B'}, {11, 'H'}};
+
+const char* const Rules = R"(<?xml version="1.0" encoding="UTF-8"?>
+<UniHighlighter version="1">
+  <Info><General Name="Test" FileTypeName="t" Layout="Standard"/></Info>
+  <Range Name="Main">
+    <Num><Fore>3</Fore></Num>
+    <CaseSensitive>True</CaseSensitive>
+    <KW Name="Keywords"><Attri><Fore>1</Fore></Attri><W>int</W><W>return</W></KW>
+    <KW Name="Operators"><Attri><Fore>2</Fore></Attri><W>==</W><W>-&gt;</W></KW>
+    <Range Name="Comment">
+      <Def><Fore>4</Fore></Def>
+      <OpenSymbol>/*</OpenSymbol><CloseSymbol>*/</CloseSymbol>
+      <CaseSensitive>True</CaseSensitive>
+      <KW Name="Marks"><Attri><Fore>5</Fore></Attri><W>TODO</W></KW>
+      <KW Name="Bold"><Attri><Style>B</Style></Attri><W>NOTE</W></KW>
+    </Range>
+    <Range Name="String">
+      <Def><Fore>6</Fore></Def>
+      <OpenSymbol>"</OpenSymbol><CloseSymbol>"</CloseSymbol><CloseOnEol>True</CloseOnEol>
+      <KW Name="Escapes"><Attri><Fore>7</Fore></Attri><W>\"</W><W>\\</W></KW>
+    </Range>
+    <Range Name="Preprocessor">
+      <Def><Fore>8</Fore></Def>
+      <OpenSymbol>#</OpenSymbol><CloseOnEol>True</CloseOnEol>
+      <KW Name="Directives"><Attri><Fore>9</Fore></Attri><W>include</W></KW>
+      <Range Name="Inner comment">
+        <Def><Fore>4</Fore></Def>
+        <OpenSymbol>/*</OpenSymbol><CloseSymbol>*/</CloseSymbol>
+      </Range>
+    </Range>
+    <Range Name="Block">
+      <Def><Fore>10</Fore></Def>
+      <OpenSymbol>begin</OpenSymbol><CloseSymbol>end</CloseSymbol>
+      <AnyTerm>False</AnyTerm><CaseSensitive>False</CaseSensitive>
+    </Range>
+    <Range Name="Hex">
+      <Def><Fore>11</Fore></Def>
+      <OpenSymbol>$</OpenSymbol><CloseOnTerm>True</CloseOnTerm>
+    </Range>
+  </Range>
+</UniHighlighter>
+)";
+
+std::string Paint(const THighlightTokenizer& t, const QString& line, int& state)
+{
+    std::vector<THighlightTokenizer::Run> runs;
+    state = t.TokenizeLine(line, state, &runs);
+    std::string out;
+    int expectedStart = 0;
+    for (const THighlightTokenizer::Run& run : runs) {
+        EXPECT_EQ(run.Start, expectedStart) << "runs leave a gap";
+        expectedStart = run.Start + run.Length;
+        const THlAttributes& a = t.Formats()[run.Format];
+        char c = '.';
+        if (a.Fore != NoColor) {
+            auto it = Letters.find(a.Fore);
+            c = it == Letters.end() ? '?' : it->second;
+        }
+        if (a.Bold)
+            c = static_cast<char>(std::tolower(c));
+        out.append(run.Length, c);
+    }
+    EXPECT_EQ(expectedStart, line.size()) << "runs do not cover the line";
+    return out;
+}
+
+class TokenizerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString path = Dir.filePath("test.hgl");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Rules);
+        f.close();
+        QString error;
+        ASSERT_TRUE(Hl.LoadFromFile(path, &error)) << error.toStdString();
+    }
+    QTemporaryDir Dir;
+    THighlighter Hl;
+};
+
+TEST_F(TokenizerTest, LinesInSequence)
+{
+    struct Case {
+        const char* line;
+        const char* colours;
+        std::vector<QString> openAfter; // ranges open at the end of the line
+    } cases[] = {
+        {"int x = 10; /* TODO", "KKK.....NN..CCCTTTT", {"Main", "Comment"}},
+        {"still */ return x;", "CCCCCCCC.KKKKKK...", {"Main"}},
+        {"\"a\\\"b\" == c", "SSEESS.OO..", {"Main"}},
+        {"\"open \\\\", "SSSSSSEE", {"Main"}}, // an unterminated string ends with its line
+        {"#include /* c */ x", "PDDDDDDDPCCCCCCCPP", {"Main"}},
+        {"#x /* open", "PPPCCCCCCC", {"Main", "Preprocessor", "Inner comment"}},
+        {"still open */ x", "CCCCCCCCCCCCCPP", {"Main"}}, // the directive ends with its line
+        {"next", "....", {"Main"}},
+        {"beginning BEGIN x END y", "..........BBBBBBBBBBB..", {"Main"}},
+        {"Begin x", "BBBBBBB", {"Main", "Block"}},
+        {"return", "BBBBBB", {"Main", "Block"}}, // keywords of the main range do not reach into Block
+        {"end", "BBB", {"Main"}},
+        {"$FF+1", "HHH.N", {"Main"}},
+        {"xint int2 int", "..........KKK", {"Main"}},
+        {"a->b", ".OO.", {"Main"}},
+        {"/* NOTE */", "CCCccccCCC", {"Main"}},
+        {"", "", {"Main"}},
+    };
+    THighlightTokenizer t(Hl.MainRange);
+    int state = THighlightTokenizer::InitialState;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Paint(t, QString::fromUtf8(c.line), state), std::string(c.colours)) << c.line;
+        EXPECT_EQ(t.RangeNames(state), c.openAfter) << c.line;
+    }
+}
+
+TEST_F(TokenizerTest, StatesAreSharedAndLinesWithoutRunsAgree)
+{
+    THighlightTokenizer t(Hl.MainRange);
+    const int a = t.TokenizeLine(u"/* one", THighlightTokenizer::InitialState, nullptr);
+    const int b = t.TokenizeLine(u"x /* two", THighlightTokenizer::InitialState, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, THighlightTokenizer::InitialState);
+    EXPECT_EQ(t.TokenizeLine(u"*/", a, nullptr), THighlightTokenizer::InitialState);
+    // An unknown state starts like the text's start.
+    EXPECT_EQ(t.TokenizeLine(u"x", 9999, nullptr), THighlightTokenizer::InitialState);
+}
+
+TEST_F(TokenizerTest, InheritedColoursAndOwnStyles)
+{
+    THighlightTokenizer t(Hl.MainRange);
+    int state = THighlightTokenizer::InitialState;
+    std::vector<THighlightTokenizer::Run> runs;
+    t.TokenizeLine(u"/* NOTE */", state, &runs);
+    ASSERT_EQ(runs.size(), 3u);
+    const THlAttributes& note = t.Formats()[runs[1].Format];
+    EXPECT_EQ(note.Fore, 4); // taken from the comment around it
+    EXPECT_EQ(note.Back, NoColor);
+    EXPECT_TRUE(note.Bold);
+    EXPECT_FALSE(t.Formats()[runs[0].Format].Bold);
+}
+
+TEST(TokenizerShipped, CRulesPaintTheUsualSuspects)
+{
+    THighlighter h;
+    ASSERT_TRUE(h.LoadFromFile(QStringLiteral(QV_SOURCE_DATA_DIR "/Highlighters/C.hgl")));
+    THighlightTokenizer t(h.MainRange);
+    // The foreground at one character of a line painted from the start of a text.
+    auto foreAt = [&](QStringView line, int at) {
+        std::vector<THighlightTokenizer::Run> runs;
+        t.TokenizeLine(line, THighlightTokenizer::InitialState, &runs);
+        for (const THighlightTokenizer::Run& r : runs)
+            if (at >= r.Start && at < r.Start + r.Length)
+                return t.Formats()[r.Format].Fore;
+        return -2;
+    };
+    const int comment = 0x008000, string = 0x1515A3, keyword = 0xFF0000, number = 0x800080, preproc = 0x004080;
+    struct Case {
+        const char16_t* line;
+        int at;
+        int fore;
+    } cases[] = {
+        {u"/* a", 3, comment},
+        {u"x = \"a\\\"b\"; return", 8, string},
+        {u"x = \"a\\\"b\"; return", 12, keyword},
+        {u"#define X /* y */ 1", 3, preproc},
+        {u"#define X /* y */ 1", 11, comment},
+        {u"c = 'a' + 0x1F;", 5, string},
+        {u"c = 'a' + 0x1F;", 11, number},
+        {u"return; // int", 12, comment},
+        {u"intx", 0, NoColor},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(foreAt(c.line, c.at), c.fore) << QString::fromUtf16(c.line).toStdString() << " at " << c.at;
+}
+
+} // namespace
