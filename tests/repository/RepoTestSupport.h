@@ -68,3 +68,65 @@ public:
     TScriptedPrompter Prompter;
     std::unique_ptr<TProjects> Root;
 };
+
+#include <map>
+#include <optional>
+#include <sstream>
+
+// What every entry of every check-in should rebuild to: the content just before and right
+// after the check-in (nothing for the before of an added file and the after of a deleted
+// one), kept by the tests as they drive the repository.
+class TExpectedVersions {
+public:
+    struct TVersions {
+        std::optional<std::string> Before, After;
+    };
+
+    // Call once per check-in, in order, with what it recorded.
+    void CheckIn(const std::map<int32_t, TVersions>& entries) { FCheckIns.push_back(entries); }
+    size_t Count() const { return FCheckIns.size(); }
+
+    // Rebuilds every recorded version of the project's check-ins (the project's history is
+    // matched by position) and returns the mismatches as text, empty when all matched.
+    std::string Verify(TProject* project, size_t firstCheckIn = 0) const
+    {
+        std::ostringstream problems;
+        if (project->HistoryCount() != static_cast<int32_t>(FCheckIns.size()))
+            problems << "history has " << project->HistoryCount() << " check-ins, expected "
+                     << FCheckIns.size() << "\n";
+        for (size_t c = firstCheckIn; c < FCheckIns.size() &&
+                                      c < static_cast<size_t>(project->HistoryCount());
+             ++c) {
+            TpjHistory* h = project->Histories(static_cast<int32_t>(c));
+            if (h->Count() != static_cast<int32_t>(FCheckIns[c].size()))
+                problems << "check-in " << c << " has " << h->Count() << " entries, expected "
+                         << FCheckIns[c].size() << "\n";
+            for (const auto& [id, versions] : FCheckIns[c]) {
+                for (bool before : {true, false}) {
+                    bool isText = false;
+                    std::optional<std::string> got;
+                    try {
+                        got = project->GetVersion(h, id, before, isText);
+                    } catch (const std::exception& e) {
+                        problems << "check-in " << c << " file " << id << (before ? " before" : " after")
+                                 << ": " << e.what() << "\n";
+                        continue;
+                    }
+                    const auto& want = before ? versions.Before : versions.After;
+                    if (got != want)
+                        problems << "check-in " << c << " file " << id
+                                 << (before ? " before" : " after") << ": got "
+                                 << (got ? std::to_string(got->size()) + " bytes" : "none")
+                                 << ", expected "
+                                 << (want ? std::to_string(want->size()) + " bytes" : "none") << "\n";
+                }
+            }
+        }
+        return problems.str();
+    }
+
+    const std::vector<std::map<int32_t, TVersions>>& CheckIns() const { return FCheckIns; }
+
+private:
+    std::vector<std::map<int32_t, TVersions>> FCheckIns;
+};
