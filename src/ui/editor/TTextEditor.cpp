@@ -276,6 +276,13 @@ int TTextEditor::CaretColumn() const
     return column + 1;
 }
 
+void TTextEditor::SetReadOnly(bool readOnly)
+{
+    setReadOnly(readOnly);
+    if (readOnly)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
 bool TTextEditor::CanUndo() const
 {
     return document()->isUndoAvailable();
@@ -305,12 +312,22 @@ bool TTextEditor::FindNext(const QString& text, bool matchCase, bool wholeWord)
     QTextDocument::FindFlags flags;
     if (matchCase)
         flags |= QTextDocument::FindCaseSensitively;
-    if (wholeWord)
-        flags |= QTextDocument::FindWholeWords;
-    const QTextCursor found = document()->find(text, cursor, flags);
-    if (found.isNull())
-        return false;
-    setTextCursor(found);
-    ensureCursorVisible();
-    return true;
+    // A whole word is bounded by characters that are not letters, digits or underscores.
+    auto isWordChar = [this](int position) {
+        const QChar c = document()->characterAt(position);
+        return c.isLetterOrNumber() || c == QLatin1Char('_');
+    };
+    int from = cursor.position();
+    for (;;) {
+        const QTextCursor found = document()->find(text, from, flags);
+        if (found.isNull())
+            return false;
+        const int start = found.selectionStart(), end = found.selectionEnd();
+        if (!wholeWord || ((start == 0 || !isWordChar(start - 1)) && !isWordChar(end))) {
+            setTextCursor(found);
+            ensureCursorVisible();
+            return true;
+        }
+        from = start + 1;
+    }
 }

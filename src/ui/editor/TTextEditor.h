@@ -51,6 +51,10 @@ public:
     void RefreshHighlighting();
     TLazyHighlighting* Highlighting() const { return Lazy; }
 
+    // Read-only keeps the caret and keyboard selection, so the text can still be walked,
+    // searched and copied.
+    void SetReadOnly(bool readOnly);
+
     // Font: a missing family falls back to the system's fixed-pitch font of that size.
     void SetEditorFont(const QFont& font);
 
