@@ -16,11 +16,14 @@ bool TDiff::Execute(const std::uint32_t* ints1, const std::uint32_t* ints2, std:
 
     // The diagonal arrays are left uninitialised: every entry is written before it is read,
     // and pages of diagonals the search never reaches are never touched.
-    const std::size_t size = 2 * static_cast<std::size_t>(MaxD) + 1;
-    std::unique_ptr<std::int32_t[]> forward(new std::int32_t[size]);
-    std::unique_ptr<std::int32_t[]> backward(new std::int32_t[size]);
-    FForward = forward.get() + MaxD;
-    FBackward = backward.get() + MaxD;
+    // Each direction keeps its even and its odd diagonals in two halves of one block;
+    // diagonal k is entry k >> 1 of its half, for k in -MaxD..+MaxD.
+    FParityStride = static_cast<std::size_t>(MaxD) + 3;
+    const std::size_t middle = static_cast<std::size_t>(MaxD) / 2 + 1;
+    std::unique_ptr<std::int32_t[]> forward(new std::int32_t[2 * FParityStride]);
+    std::unique_ptr<std::int32_t[]> backward(new std::int32_t[2 * FParityStride]);
+    FForward = forward.get() + middle;
+    FBackward = backward.get() + middle;
 
     // Ranges still to compare, the next one on top. A chunk that splits at a middle snake
     // pushes its right part first, so the left part is finished before the right begins:
@@ -83,91 +86,113 @@ bool TDiff::DiffChunk(std::int32_t s1, std::int32_t s2, std::int32_t e1, std::in
     if (delta > maxD || delta < -maxD)
         return false;
     const bool odd = (delta & 1) != 0;
-    std::int32_t* const fwd = FForward;
-    std::int32_t* const bwd = FBackward;
     // The point with x on diagonal k has y = x - s1 + s2 - k = x + base - k.
     const std::int32_t base = s2 - s1;
-    fwd[0] = s1;
-    bwd[delta] = e1;
+    // Diagonal k lives in the array of its parity at index k >> 1: the diagonals of one
+    // step are neighbours in memory, and those of the step before in the other array.
+    std::int32_t* const fwd[2] = {FForward, FForward + FParityStride};
+    std::int32_t* const bwd[2] = {FBackward, FBackward + FParityStride};
+    fwd[0][0] = s1;
+    bwd[delta & 1][delta >> 1] = e1;
 
     for (std::int32_t d = 1; d <= maxD; ++d) {
         if (OnStep)
             OnStep();
 
-        // Forward pass.
-        for (std::int32_t k = -d; k <= d; k += 2) {
-            std::int32_t x;
-            if (k == -d || (k != d && fwd[k - 1] < fwd[k + 1]))
-                x = fwd[k + 1];
-            else
-                x = fwd[k - 1] + 1;
-            std::int32_t y = x + base - k;
-            while (x < e1 && y < e2 && a[x] == b[y]) {
-                ++x;
-                ++y;
+        // Forward pass, k = -d, -d + 2, ..., d. The furthest x on diagonal k comes from
+        // diagonal k + 1 (same x) or k - 1 (x + 1), whichever reaches further.
+        {
+            std::int32_t* const cur = fwd[d & 1];
+            const std::int32_t* const prev = fwd[(d & 1) ^ 1];
+            const std::int32_t* const back = bwd[d & 1];
+            // The middle snake is looked for on delta - d < k < delta + d (odd delta).
+            const std::int32_t checkLo = odd ? std::max(-d, delta - d + 1) : 1;
+            const std::int32_t checkHi = odd ? std::min(d, delta + d - 1) : 0;
+            for (std::int32_t k = -d; k <= d; k += 2) {
+                const std::int32_t j = (k - 1) >> 1; // index of k - 1 in prev; k + 1 is j + 1
+                std::int32_t x;
+                if (k == -d)
+                    x = prev[j + 1];
+                else if (k == d)
+                    x = prev[j] + 1;
+                else
+                    x = std::max(prev[j] + 1, prev[j + 1]);
+                std::int32_t y = x + base - k;
+                while (x < e1 && y < e2 && a[x] == b[y]) {
+                    ++x;
+                    ++y;
+                }
+                cur[k >> 1] = x;
+                if (k >= checkLo && k <= checkHi && x >= back[k >> 1]) {
+                    const std::int32_t xe = x;
+                    const std::int32_t ye = y;
+                    while (x > s1 && y > s2 && a[x - 1] == b[y - 1]) {
+                        --x;
+                        --y;
+                    }
+                    pending.push_back({xe, ye, e1, e2});
+                    pending.push_back({s1, s2, x, y});
+                    return true;
+                }
             }
-            fwd[k] = x;
-            if (odd && delta - d < k && k < delta + d && x >= bwd[k]) {
-                const std::int32_t xe = x;
-                const std::int32_t ye = y;
+        }
+
+        // Backward pass, k = delta - d, ..., delta + d, limited to -MaxD..+MaxD. The
+        // smallest x on diagonal k comes from diagonal k - 1 (same x) or k + 1 (x - 1).
+        {
+            const int parity = (delta + d) & 1;
+            std::int32_t* const cur = bwd[parity];
+            const std::int32_t* const prev = bwd[parity ^ 1];
+            const std::int32_t* const ahead = fwd[parity];
+            std::int32_t k = delta - d;
+            if (k < -maxD)
+                k += ((-maxD - k + 1) / 2) * 2; // first diagonal not below -MaxD
+            const std::int32_t kEnd = std::min(delta + d, maxD);
+            const std::int32_t checkLo = odd ? 1 : -d;
+            const std::int32_t checkHi = odd ? 0 : d;
+            for (; k <= kEnd; k += 2) {
+                const std::int32_t j = (k - 1) >> 1;
+                std::int32_t x;
+                if (k == delta + d || k == maxD)
+                    x = prev[j];
+                else if (k == delta - d || k == -maxD)
+                    x = prev[j + 1] - 1;
+                else
+                    x = std::min(prev[j], prev[j + 1] - 1);
+                std::int32_t y = x + base - k;
                 while (x > s1 && y > s2 && a[x - 1] == b[y - 1]) {
                     --x;
                     --y;
                 }
-                pending.push_back({xe, ye, e1, e2});
-                pending.push_back({s1, s2, x, y});
-                return true;
-            }
-        }
-
-        // Backward pass.
-        std::int32_t k = delta - d;
-        if (k < -maxD)
-            k += ((-maxD - k + 1) / 2) * 2; // first diagonal of the pass not below -MaxD
-        const std::int32_t kEnd = std::min(delta + d, maxD);
-        for (; k <= kEnd; k += 2) {
-            std::int32_t x;
-            if (k == delta + d || k == maxD)
-                x = bwd[k - 1];
-            else if (k == delta - d || k == -maxD)
-                x = bwd[k + 1] - 1;
-            else if (bwd[k + 1] > bwd[k - 1])
-                x = bwd[k - 1];
-            else
-                x = bwd[k + 1] - 1;
-            std::int32_t y = x + base - k;
-            while (x > s1 && y > s2 && a[x - 1] == b[y - 1]) {
-                --x;
-                --y;
-            }
-            bwd[k] = x;
-            if (!odd && -d <= k && k <= d && fwd[k] >= x) {
-                if (d > 1) {
-                    const std::int32_t xs = x;
-                    const std::int32_t ys = y;
-                    while (x < e1 && y < e2 && a[x] == b[y]) {
-                        ++x;
-                        ++y;
+                cur[k >> 1] = x;
+                if (k >= checkLo && k <= checkHi && ahead[k >> 1] >= x) {
+                    if (d > 1) {
+                        const std::int32_t xs = x;
+                        const std::int32_t ys = y;
+                        while (x < e1 && y < e2 && a[x] == b[y]) {
+                            ++x;
+                            ++y;
+                        }
+                        pending.push_back({x, y, e1, e2});
+                        pending.push_back({s1, s2, xs, ys});
+                        return true;
                     }
-                    pending.push_back({x, y, e1, e2});
-                    pending.push_back({s1, s2, xs, ys});
+                    // Exactly two edits in the range.
+                    if (delta == 2) {
+                        DeleteChange(s1);
+                        DeleteChange(e1 - 1);
+                    } else if (delta == -2) {
+                        AddChange(s1, s2);
+                        AddChange(e1, e2 - 1);
+                    } else if (e1 == s1 + 1 || k == -1) {
+                        AddChange(s1, s2);
+                        DeleteChange(e1 - 1);
+                    } else {
+                        DeleteChange(s1);
+                        AddChange(e1, e2 - 1);
+                    }
                     return true;
                 }
-                // Exactly two edits in the range.
-                if (delta == 2) {
-                    DeleteChange(s1);
-                    DeleteChange(e1 - 1);
-                } else if (delta == -2) {
-                    AddChange(s1, s2);
-                    AddChange(e1, e2 - 1);
-                } else if (e1 == s1 + 1 || k == -1) {
-                    AddChange(s1, s2);
-                    DeleteChange(e1 - 1);
-                } else {
-                    DeleteChange(s1);
-                    AddChange(e1, e2 - 1);
-                }
-                return true;
             }
         }
     }

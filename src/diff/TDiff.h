@@ -63,9 +63,11 @@ private:
     std::optional<TChangeRec> LastDel;
     std::optional<TChangeRec> LastMod;
     std::int32_t MaxD = 0;
-    // Diagonal arrays, indexed by k + MaxD for k in -MaxD..+MaxD; only during Execute.
+    // Diagonal arrays of the forward and the backward search, only during Execute: the even
+    // diagonals at FForward[k >> 1], the odd ones at FForward[FParityStride + (k >> 1)].
     std::int32_t* FForward = nullptr;
     std::int32_t* FBackward = nullptr;
+    std::size_t FParityStride = 0;
     const std::uint32_t* FInts1 = nullptr;
     const std::uint32_t* FInts2 = nullptr;
 };

@@ -22,9 +22,12 @@ public:
         Resize(capacity);
     }
 
-    std::uint32_t Find(std::string_view line, std::uint32_t number)
+    // Starts loading the slot where a line with this CRC is looked for.
+    void Prefetch(std::uint32_t crc) const { __builtin_prefetch(&FSlots[Home(crc)]); }
+
+    // The number of the line, given its CRC; a line not yet known gets number.
+    std::uint32_t Find(std::string_view line, std::uint32_t crc, std::uint32_t number)
     {
-        const std::uint32_t crc = HashLine(line, false, false);
         std::size_t i = Home(crc);
         for (;;) {
             TSlot& slot = FSlots[i];
@@ -90,11 +93,42 @@ void TLineNumbering::Number(const std::vector<std::string_view>& lines1,
     if (lines1.size() + lines2.size() >= EMPTY)
         throw std::length_error("too many lines to compare");
     TTable table(lines1, lines2);
-    numbers1.resize(lines1.size());
-    for (std::size_t i = 0; i < lines1.size(); ++i)
-        numbers1[i] = table.Find(lines1[i], static_cast<std::uint32_t>(i));
+    const std::size_t n1 = lines1.size();
+
+    // First text: the CRCs are computed AHEAD lines early and their slots prefetched, so
+    // that the table lookups, scattered over a large table, overlap.
+    constexpr std::size_t AHEAD = 16;
+    std::uint32_t ring[AHEAD];
+    for (std::size_t i = 0; i < AHEAD && i < n1; ++i) {
+        ring[i] = HashLine(lines1[i], false, false);
+        table.Prefetch(ring[i]);
+    }
+    numbers1.resize(n1);
+    for (std::size_t i = 0; i < n1; ++i) {
+        const std::uint32_t crc = ring[i % AHEAD];
+        if (i + AHEAD < n1) {
+            const std::uint32_t next = HashLine(lines1[i + AHEAD], false, false);
+            ring[i % AHEAD] = next;
+            table.Prefetch(next);
+        }
+        numbers1[i] = table.Find(lines1[i], crc, static_cast<std::uint32_t>(i));
+    }
+
+    // Second text: most of its lines follow the first text in order, so each line is first
+    // compared with the line after the one its predecessor matched; only the others are
+    // looked up in the table.
     numbers2.resize(lines2.size());
-    const auto offset = static_cast<std::uint32_t>(lines1.size());
-    for (std::size_t i = 0; i < lines2.size(); ++i)
-        numbers2[i] = table.Find(lines2[i], offset + static_cast<std::uint32_t>(i));
+    std::size_t partner = static_cast<std::size_t>(-1);
+    for (std::size_t j = 0; j < lines2.size(); ++j) {
+        const std::size_t guess = partner + 1;
+        if (guess < n1 && lines1[guess] == lines2[j]) {
+            numbers2[j] = numbers1[guess];
+            partner = guess;
+            continue;
+        }
+        const std::uint32_t number = table.Find(lines2[j], HashLine(lines2[j], false, false),
+                                                static_cast<std::uint32_t>(n1 + j));
+        numbers2[j] = number;
+        partner = number < n1 ? number : guess;
+    }
 }

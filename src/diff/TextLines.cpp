@@ -2,7 +2,33 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// First CR, LF or NUL at or after p, or end. Sixteen bytes per step where SSE2 exists.
+inline const char* FindLineEnd(const char* p, const char* end)
+{
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i nul = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                         _mm_cmpeq_epi8(v, nul));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != '\n' && *p != '\r' && *p != '\0')
+        ++p;
+    return p;
+}
 
 // Calls add(begin, length) for every line of text.
 template <typename TAdd>
@@ -11,9 +37,7 @@ void ForEachLine(std::string_view text, TAdd&& add)
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end && *p != '\0') {
-        const char* q = p;
-        while (q < end && *q != '\n' && *q != '\r' && *q != '\0')
-            ++q;
+        const char* q = FindLineEnd(p, end);
         add(p, static_cast<std::size_t>(q - p));
         if (q == end || *q == '\0')
             return;
@@ -26,9 +50,12 @@ void ForEachLine(std::string_view text, TAdd&& add)
 std::size_t CountLineEnds(std::string_view text)
 {
     std::size_t n = 0;
-    for (char c : text)
-        if (c == '\n')
-            ++n;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
+        ++n;
+        ++p;
+    }
     return n + 1;
 }
 
