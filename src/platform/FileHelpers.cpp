@@ -185,13 +185,14 @@ bool SameFileContent(const std::string& pathA, const std::string& pathB)
     int errorA = errno;
     TFd b(OpenForReading(pathB));
     int errorB = errno;
-    // A file that cannot be opened has no size, so it differs from one that can.
-    if (a.Fd < 0 && b.Fd < 0)
+    // A missing file has no size, so it differs from one that exists; a file that exists
+    // but cannot be opened is an error (it must not pass for a changed one).
+    if (a.Fd < 0 && (errorA != ENOENT || b.Fd < 0))
         throw EFileError(EFileError::TKind::Open, pathA, errorA);
-    if (a.Fd < 0 || b.Fd < 0) {
-        (void)errorB;
+    if (b.Fd < 0 && errorB != ENOENT)
+        throw EFileError(EFileError::TKind::Open, pathB, errorB);
+    if (a.Fd < 0 || b.Fd < 0)
         return false;
-    }
     struct stat sa{}, sb{};
     if (fstat(a.Fd, &sa) != 0 || fstat(b.Fd, &sb) != 0)
         return false;

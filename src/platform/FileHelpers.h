@@ -31,8 +31,8 @@ TDateTime FileTimeOf(const std::string& path);
 std::string ReadWholeFile(const std::string& path);
 
 // True when both files hold the same bytes: compares sizes, then the contents block by
-// block (never both files whole in memory). A file that cannot be opened or read throws
-// EFileError.
+// block (never both files whole in memory). A missing file differs from an existing one;
+// a file that exists but cannot be opened or read throws EFileError (so do two missing ones).
 bool SameFileContent(const std::string& pathA, const std::string& pathB);
 
 // The one text/binary rule: text when no byte is below 0x20 other than TAB, CR and LF,

@@ -124,6 +124,11 @@ TEST(SameFileContent, MissingAndUnreadableFiles)
         EXPECT_EQ(e.Error(), ENOENT);
         EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos);
     }
+    // A file that exists but cannot be opened is an error, not a difference.
+    {
+        io::TIoHookGuard hook(io::FailNth(io::TIoKind::Open, 1, EACCES, "/a"));
+        EXPECT_THROW(SameFileContent(tmp / "a", tmp / "missing"), EFileError);
+    }
     // A read error part-way is raised, not taken for a difference.
     WriteTestFile(tmp / "b", "abc");
     io::TIoHookGuard hook(io::FailNth(io::TIoKind::Read, 1, EIO, "/b"));
