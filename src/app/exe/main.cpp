@@ -1,12 +1,49 @@
-// Program entry of the Quarvel desktop program.
+// Program entry of the Quarvel desktop program: paths and settings, the single-instance
+// guard, then the main window, whose creation is the rest of the start-up.
 #include "app/AppGlobals.h"
+#include "app/AppTexts.h"
+#include "app/THintDelayStyle.h"
+#include "app/TInstanceGuard.h"
+#include "app/TMessageBox.h"
+#include "ui/main/TFmMain.h"
+#include "ui/main/TStateImageList.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // 1. Program folder, settings file, repository folder.
     InitAppGlobals();
+    // 2. The GUI application.
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Quarvel");
-    return 0;
+    QApplication::setApplicationName(QString::fromLatin1(apptext::ShortTitle));
+    QApplication::setWindowIcon(TStateImageList::AppIcon());
+
+    // 3. One interactive instance per program folder.
+    TInstanceGuard guard(QString::fromStdString(AppPaths().ProgramFolder));
+    switch (guard.AskRunning()) {
+    case TInstanceGuard::TOther::Interactive:
+        return 0; // it came forward; this start ends silently
+    case TInstanceGuard::TOther::Starting:
+        TMessageBox::Show(nullptr, QStringLiteral("Application is already running."),
+                          QString::fromLatin1(apptext::MainTitle), TMsgIcon::Error, mbOK, mbOK);
+        return 0;
+    case TInstanceGuard::TOther::None:
+        break;
+    }
+    guard.Listen();
+
+    // 4. Hints appear after 100 ms.
+    QApplication::setStyle(new THintDelayStyle);
+
+    // 5. The main window; a command verb runs inside its creation.
+    TFmMain window(QApplication::arguments().mid(1));
+    if (window.Terminated())
+        return 0;
+    QObject::connect(&guard, &TInstanceGuard::RaiseRequested, &window, &TFmMain::BringToFront);
+    guard.SetInteractive(true);
+    window.show();
+
+    // 6. The message loop, until the main window closes.
+    return app.exec();
 }

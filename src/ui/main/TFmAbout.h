@@ -1,0 +1,28 @@
+// The about box: the program's icon, "Quarvel 1.4", and links to the web site and to a new
+// mail to the support address, opened through the desktop.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class TLinkLabel;
+
+class TFmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFmAbout(QWidget* owner = nullptr);
+
+    static QUrl WebUrl();
+    static QUrl MailUrl();
+
+    TLinkLabel* Label2() const { return FLabel2; }
+    TLinkLabel* lbl6() const { return FLbl6; }
+
+private:
+    QLabel* FImg1;
+    QLabel* FLblProduct;
+    TLinkLabel* FLabel2;
+    TLinkLabel* FLbl6;
+    QPushButton* FBtnOk;
+};

@@ -1,0 +1,1159 @@
+#include "ui/main/TFmMain.h"
+
+#include "app/AppGlobals.h"
+#include "app/AppTexts.h"
+#include "app/AppTitle.h"
+#include "app/TDesktop.h"
+#include "app/THelpHandler.h"
+#include "app/TKeilAssociation.h"
+#include "app/TMessageBox.h"
+#include "app/TModalRunner.h"
+#include "platform/FileHelpers.h"
+#include "platform/TKeyStore.h"
+#include "repository/TProjects.h"
+#include "ui/main/TExStatusBar.h"
+#include "ui/main/TFmAbout.h"
+#include "ui/main/TFolderTree.h"
+#include "ui/main/TGuiPrompter.h"
+#include "ui/main/TListTexts.h"
+#include "ui/main/TMainActions.h"
+#include "ui/main/TStateImageList.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <unordered_set>
+
+namespace {
+
+constexpr int DesignedWidth = 692;
+constexpr int DesignedHeight = 468;
+constexpr int PayloadRole = Qt::UserRole;
+const char* const ReadyText = "Ready";
+const char* const ManualLoadingText = "Manual is loading, please wait...";
+
+TFmMain::TVerbRunner& CurrentVerbRunner()
+{
+    static TFmMain::TVerbRunner runner;
+    return runner;
+}
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+bool HasSelection(const QTreeWidget* list)
+{
+    return list->selectionModel() && list->selectionModel()->hasSelection();
+}
+
+} // namespace
+
+void TFmMain::SetVerbRunner(TVerbRunner runner)
+{
+    CurrentVerbRunner() = std::move(runner);
+}
+
+// ---------------------------------------------------------------------------------------
+// Creation and destruction
+
+TFmMain::TFmMain(const QStringList& args, QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FmMain"));
+    // 1. The start-up title marks the creation (and a command verb) to other starts.
+    setWindowTitle(QString::fromLatin1(apptext::StartupTitle));
+    setWindowIcon(TStateImageList::AppIcon());
+    resize(DesignedWidth, DesignedHeight);
+    THelpHandler::SetContext(this, 1);
+
+    FActions = new TMainActions(this);
+    CreateLayout();
+    CreateMenus();
+    BindHandlers();
+
+    // 2. The repository root, filled from the catalogue.
+    FPrompter = std::make_unique<TGuiPrompter>(this);
+    FProjects = std::make_unique<TProjects>(AppPaths().ProgramFolder, FPrompter.get());
+    try {
+        FProjects->LoadCatalogue();
+    } catch (const std::exception& e) {
+        ShowException(e.what());
+    }
+
+    // 3. The saved window layout.
+    RestoreWindow();
+
+    // 4. Context help for every window of the program.
+    FHelp = new THelpHandler(QString::fromStdString(AppPaths().HelpFolder), this);
+    FHelp->SetStatusSink([this](const QString& text) {
+        FExStatMain->SetPanelText(0, text);
+        FExStatMain->repaint();
+    });
+    qApp->installEventFilter(FHelp);
+
+    // 5. A command verb runs here; only a History verb that opened its project goes on.
+    std::vector<std::string> argv;
+    for (const QString& a : args)
+        argv.push_back(a.toStdString());
+    const TCommandLine commandLine = TCommandLine::Parse(argv);
+    if (commandLine.Verb != TVerb::None) {
+        FInteractive = false;
+        bool goOn = false;
+        try {
+            goOn = CurrentVerbRunner() && CurrentVerbRunner()(*this, commandLine);
+        } catch (...) {
+            goOn = false;
+        }
+        if (!goOn) {
+            FTerminated = true;
+            return;
+        }
+    }
+
+    // 6, 7. The lists; in normal use the current project is opened again (which checks for
+    // files changed outside the program) and the file list comes to the front.
+    FillProjList();
+    if (TProject* current = FProjects->Current()) {
+        if (FInteractive) {
+            bool opened = false;
+            try {
+                opened = FProjects->OpenProject(current->Name);
+            } catch (const std::exception& e) {
+                ShowException(e.what());
+            }
+            if (opened) {
+                FillFolderTree();
+                FillHisList();
+                FillCheckInList();
+                FillFileList();
+                SetActivePage(PageFiles);
+            }
+        } else {
+            FillFolderTree();
+            FillHisList();
+            FillCheckInList();
+            FillFileList();
+        }
+    }
+
+    // 8. From now on other starts see a running program.
+    setWindowTitle(QString::fromLatin1(apptext::MainTitle));
+    SetApplicationTitle(QString::fromLatin1(apptext::MainTitle));
+    UpdateActions();
+
+    // The update handler runs whenever the application has nothing else to do.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (!FUpdating)
+                UpdateActions();
+        });
+}
+
+TFmMain::~TFmMain()
+{
+    if (FHelp)
+        qApp->removeEventFilter(FHelp);
+    if (FProjects) {
+        if (TProject* current = FProjects->Current())
+            current->OnProgress = nullptr;
+    }
+    FProjects.reset();
+    if (!FTerminated)
+        SaveWindow();
+}
+
+void TFmMain::ShowException(const char* what)
+{
+    TMessageBox::Error(this, QString::fromLocal8Bit(what));
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+QTreeWidget* TFmMain::CreateList(const char* name, bool multiSelect, const QStringList& captions,
+                                 const QList<int>& widths, QWidget* parent)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setColumnCount(static_cast<int>(captions.size()));
+    list->setHeaderLabels(captions);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
+                                       : QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setIconSize(QSize(16, 16));
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsMovable(false);
+    for (int i = 0; i < widths.size(); ++i)
+        list->header()->resizeSection(i, widths[i]);
+    list->installEventFilter(this);
+    connect(list, &QTreeWidget::itemSelectionChanged, this, &TFmMain::ScheduleUpdate);
+    return list;
+}
+
+QToolBar* TFmMain::CreateToolBar(const char* name, const QList<QAction*>& actions, QWidget* parent)
+{
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (QAction* a : actions) {
+        if (!a) {
+            bar->addSeparator();
+            continue;
+        }
+        bar->addAction(a);
+        if (QWidget* button = bar->widgetForAction(a))
+            button->setFixedSize(25, 24);
+    }
+    return bar;
+}
+
+QWidget* TFmMain::CreateFilesPage()
+{
+    TMainActions& A = *FActions;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsFiles"));
+    THelpHandler::SetContext(page, 2);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateToolBar("tlbFiles",
+                                    {A.actFilesNewFolder, A.actFilesAddFile, A.actFilesDel, nullptr,
+                                     A.actCheckOutSel, A.actCheckOutAll, A.actUnCheckOut, nullptr,
+                                     A.actFilesViewHis, A.actFilesOpen, A.actRefresh},
+                                    page));
+    FSplFiles = new QSplitter(Qt::Horizontal, page);
+    FSplFiles->setObjectName(QStringLiteral("splFiles"));
+    FSplFiles->setHandleWidth(4);
+    FSplFiles->setChildrenCollapsible(false);
+    FTvFiles = new QTreeWidget(FSplFiles);
+    FTvFiles->setObjectName(QStringLiteral("tvFiles"));
+    FTvFiles->setHeaderHidden(true);
+    FTvFiles->setColumnCount(1);
+    FTvFiles->setIndentation(19);
+    FTvFiles->setIconSize(QSize(16, 16));
+    FTvFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FTvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    FTvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FTvFiles->setMinimumWidth(20);
+    FLvFiles = CreateList("lvFiles", true,
+                          {QStringLiteral("File Name"), QStringLiteral("Full Path"),
+                           QStringLiteral("Latest check in Time"), QStringLiteral("Size")},
+                          {100, 350, 100, 50}, FSplFiles);
+    FLvFiles->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    FSplFiles->addWidget(FTvFiles);
+    FSplFiles->addWidget(FLvFiles);
+    FSplFiles->setStretchFactor(0, 0);
+    FSplFiles->setStretchFactor(1, 1);
+    FSplFiles->setSizes({121, DesignedWidth - 125});
+    layout->addWidget(FSplFiles, 1);
+    return page;
+}
+
+QWidget* TFmMain::CreateCheckInPage()
+{
+    TMainActions& A = *FActions;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsCheckIn"));
+    THelpHandler::SetContext(page, 3);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateToolBar("tlbCheckIn",
+                                    {A.actCheckInSelected, A.actCheckInAll, A.actUnCheckOut, nullptr,
+                                     A.actCheckInDiff, A.actRefresh},
+                                    page));
+    FLvCheckIn = CreateList("lvCheckIn", true,
+                            {QStringLiteral("File Name"), QStringLiteral("State"), QStringLiteral("Change"),
+                             QStringLiteral("Change Time"), QStringLiteral("Full Path")},
+                            {100, 50, 50, 150, 250}, page);
+    FLvCheckIn->header()->setSectionsClickable(true);
+    layout->addWidget(FLvCheckIn, 1);
+    return page;
+}
+
+QWidget* TFmMain::CreateHisPage()
+{
+    TMainActions& A = *FActions;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsHis"));
+    THelpHandler::SetContext(page, 4);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QToolBar* bar = CreateToolBar("tlbHis", {A.actHisView, A.actRefresh}, page);
+    // The filter panel reaches the right edge of the toolbar, the combo the right edge of the panel.
+    auto* panel = new QWidget(bar);
+    panel->setObjectName(QStringLiteral("pnlHisFilter"));
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 2, 0);
+    row->setSpacing(4);
+    auto* caption = new QLabel(QStringLiteral("   Filter:"), panel);
+    caption->setObjectName(QStringLiteral("lblHisFilter"));
+    FCbbHisFilter = new QComboBox(panel);
+    FCbbHisFilter->setObjectName(QStringLiteral("cbbHisFilter"));
+    FCbbHisFilter->setEditable(false);
+    FCbbHisFilter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    FCbbHisFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FCbbHisFilter->setMinimumContentsLength(8);
+    FCbbHisFilter->addItem(TListTexts::AllFilter());
+    FCbbHisFilter->setCurrentIndex(0);
+    FCbbHisFilter->installEventFilter(this);
+    row->addWidget(caption);
+    row->addWidget(FCbbHisFilter, 1);
+    bar->addWidget(panel);
+    layout->addWidget(bar);
+    FLvHis = CreateList("lvHis", true,
+                        {QStringLiteral("Index"), QStringLiteral("Check in Time"), QStringLiteral("Comments")},
+                        {50, 150, 350}, page);
+    layout->addWidget(FLvHis, 1);
+    return page;
+}
+
+QWidget* TFmMain::CreateProjPage()
+{
+    TMainActions& A = *FActions;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsProj"));
+    THelpHandler::SetContext(page, 5);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateToolBar("tlbProj",
+                                    {A.actProjAdd, A.actProjDel, nullptr, A.actProjOpen, A.actRefresh}, page));
+    FLvProj = CreateList("lvProj", false,
+                         {QStringLiteral("Index"), QStringLiteral("Project Name"), QStringLiteral("Create Time"),
+                          QStringLiteral("Latest check in Time"), QStringLiteral("File Count"),
+                          QStringLiteral("Project ID")},
+                         {50, 150, 120, 120, 100, 50}, page);
+    FLvProj->headerItem()->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(FLvProj, 1);
+    return page;
+}
+
+void TFmMain::CreateLayout()
+{
+    FPgcMain = new QTabWidget(this);
+    FPgcMain->setObjectName(QStringLiteral("pgcMain"));
+    FPgcMain->setDocumentMode(false);
+    FPgcMain->addTab(CreateFilesPage(), QStringLiteral("File List"));
+    FPgcMain->addTab(CreateCheckInPage(), QStringLiteral("Check in List"));
+    FPgcMain->addTab(CreateHisPage(), QStringLiteral("History List"));
+    FPgcMain->addTab(CreateProjPage(), QStringLiteral("Project List"));
+    setCentralWidget(FPgcMain);
+
+    FExStatMain = new TExStatusBar(this);
+    FExStatMain->setObjectName(QStringLiteral("ExStatMain"));
+    FExStatMain->SetPanelWidths({50, 100, 110, 300});
+    setStatusBar(FExStatMain);
+    FPbStatus = new QProgressBar(FExStatMain);
+    FPbStatus->setObjectName(QStringLiteral("pbStatus"));
+    FPbStatus->setTextVisible(false);
+    FPbStatus->setRange(0, 100);
+    FPbStatus->setValue(0);
+    FPbStatus->hide();
+    connect(FExStatMain, &TExStatusBar::PanelsResized, this, &TFmMain::PlaceProgressBar);
+}
+
+void TFmMain::CreateMenus()
+{
+    TMainActions& A = *FActions;
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("mmMain"));
+
+    QMenu* operate = bar->addMenu(QStringLiteral("&Operate"));
+    operate->setObjectName(QStringLiteral("mniOperate"));
+    const char* names[4] = {"mniOpFileList", "mniOpCheckInList", "mniOpHisList", "mniOpProjList"};
+    const QString captions[4] = {QStringLiteral("File List"), QStringLiteral("Check in List"),
+                                 QStringLiteral("History List"), QStringLiteral("Project List")};
+    const QList<QAction*> items[4] = {
+        {A.actCheckOutSel, A.actCheckOutAll, A.actUnCheckOut, nullptr, A.actFilesOpen, A.actExecute, nullptr,
+         A.actFilesViewHis, nullptr, A.actFilesAddFile, A.actFilesDel, A.actFilesNewFolder},
+        {A.actCheckInSelected, A.actCheckInAll, A.actUnCheckOut, nullptr, A.actCheckInDiff},
+        {A.actHisView},
+        {A.actProjOpen, A.actProjAdd, A.actProjDel},
+    };
+    for (int i = 0; i < 4; ++i) {
+        QMenu* sub = operate->addMenu(captions[i]);
+        sub->setObjectName(QString::fromLatin1(names[i]));
+        for (QAction* a : items[i]) {
+            if (a)
+                sub->addAction(a);
+            else
+                sub->addSeparator();
+        }
+        FOperateMenus[i] = sub;
+    }
+    operate->addSeparator();
+    QAction* exitItem = operate->addAction(QStringLiteral("&Exit"));
+    exitItem->setObjectName(QStringLiteral("mniExit"));
+    TMainActions::SetHint(exitItem, QStringLiteral("Exit"));
+    connect(exitItem, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mniView"));
+    view->addAction(A.actRefresh);
+    view->addSeparator();
+    FViewGroup = new QActionGroup(this);
+    FViewGroup->setExclusive(true);
+    const char* viewNames[4] = {"mniViewFileList", "mniViewCheckInList", "mniViewHisList", "mniViewProjList"};
+    const QString viewCaptions[4] = {QStringLiteral("&File List"), QStringLiteral("&Check in List"),
+                                     QStringLiteral("&History List"), QStringLiteral("&Project List")};
+    const QString viewHints[4] = {QStringLiteral("Active file list"), QStringLiteral("Active check in list"),
+                                  QStringLiteral("Active history list"), QStringLiteral("Active project list")};
+    for (int tag = 0; tag < 4; ++tag) {
+        QAction* item = view->addAction(viewCaptions[tag]);
+        item->setObjectName(QString::fromLatin1(viewNames[tag]));
+        item->setCheckable(true);
+        item->setData(tag);
+        TMainActions::SetHint(item, viewHints[tag]);
+        FViewGroup->addAction(item);
+        FViewItems[tag] = item;
+        connect(item, &QAction::triggered, this, [this, tag] { SetActivePage(tag); });
+    }
+
+    QMenu* associate = bar->addMenu(QStringLiteral("&Associate"));
+    associate->setObjectName(QStringLiteral("mniAssociate"));
+    QAction* keil = associate->addAction(QStringLiteral("Keil uVision"));
+    keil->setObjectName(QStringLiteral("mniKeiluVision1"));
+    connect(keil, &QAction::triggered, this, &TFmMain::mniKeiluVision1Click);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mniHelp"));
+    QAction* manual = help->addAction(QStringLiteral("&Manual"));
+    manual->setObjectName(QStringLiteral("mniC2"));
+    TMainActions::SetHint(manual, QStringLiteral("Show user manual"));
+    connect(manual, &QAction::triggered, this, [this] { FHelp->ShowHelpFor(this); });
+    help->addSeparator();
+    QAction* website = help->addAction(QStringLiteral("Website"));
+    website->setObjectName(QStringLiteral("mniWebsite"));
+    connect(website, &QAction::triggered, this, [] { TDesktop::Open(TFmAbout::WebUrl()); });
+    QAction* email = help->addAction(QStringLiteral("Email"));
+    email->setObjectName(QStringLiteral("mniEmail"));
+    connect(email, &QAction::triggered, this, [] { TDesktop::Open(TFmAbout::MailUrl()); });
+    help->addSeparator();
+    QAction* about = help->addAction(QStringLiteral("&About..."));
+    about->setObjectName(QStringLiteral("mniAbout"));
+    TMainActions::SetHint(about, QStringLiteral("Show about information"));
+    connect(about, &QAction::triggered, this, [this] {
+        TFmAbout box(this);
+        TModalRunner::Exec(box);
+    });
+
+    FPmFiles = new QMenu(this);
+    FPmFiles->setObjectName(QStringLiteral("pmFiles"));
+    FPmFiles->addActions({A.actCheckOutAll, A.actCheckOutSel, A.actUnCheckOut});
+    FPmFiles->addSeparator();
+    FPmFiles->addAction(A.actFilesViewHis);
+    FPmFiles->addSeparator();
+    FPmFiles->addActions({A.actFilesOpen, A.actExecute});
+    FPmCheckIn = new QMenu(this);
+    FPmCheckIn->setObjectName(QStringLiteral("pmCheckIn"));
+    FPmCheckIn->addActions({A.actCheckInSelected, A.actCheckInAll, A.actUnCheckOut});
+    FPmCheckIn->addSeparator();
+    FPmCheckIn->addAction(A.actCheckInDiff);
+}
+
+void TFmMain::BindHandlers()
+{
+    TMainActions& A = *FActions;
+    connect(A.actRefresh, &QAction::triggered, this, &TFmMain::actRefreshExecute);
+    connect(A.actProjOpen, &QAction::triggered, this, &TFmMain::actProjOpenExecute);
+    connect(A.actExecute, &QAction::triggered, this, &TFmMain::actExecuteExecute);
+    connect(A.actFilesViewHis, &QAction::triggered, this, &TFmMain::actFilesViewHisExecute);
+
+    connect(FPgcMain, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == PageCheckIn) {
+            FPgcMain->repaint();
+            FillCheckInList();
+        }
+        ScheduleUpdate();
+    });
+    connect(FTvFiles, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { FillFileList(current); });
+    connect(FLvCheckIn->header(), &QHeaderView::sectionClicked, this, &TFmMain::lvCheckInColumnClick);
+    connect(FCbbHisFilter, qOverload<int>(&QComboBox::activated), this, [this] { cbbHisFilterChange(); });
+    connect(FSplFiles, &QSplitter::splitterMoved, this, [this] { FTreeWidth = FSplFiles->sizes().value(0); });
+
+    connect(FLvFiles, &QTreeWidget::itemDoubleClicked, this, [this] { RunIfEnabled(FActions->actFilesOpen); });
+    connect(FLvCheckIn, &QTreeWidget::itemDoubleClicked, this, [this] { RunIfEnabled(FActions->actCheckInDiff); });
+    connect(FLvHis, &QTreeWidget::itemDoubleClicked, this, [this] { RunIfEnabled(FActions->actHisView); });
+    connect(FLvProj, &QTreeWidget::itemDoubleClicked, this, [this] { RunIfEnabled(FActions->actProjOpen); });
+
+    connect(FLvFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        UpdateActions();
+        FPmFiles->popup(FLvFiles->viewport()->mapToGlobal(pos));
+    });
+    connect(FLvCheckIn, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        UpdateActions();
+        FPmCheckIn->popup(FLvCheckIn->viewport()->mapToGlobal(pos));
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Window settings
+
+void TFmMain::RestoreWindow()
+{
+    TSettings& s = AppSettings();
+    FPgcMain->setCurrentIndex(s.TabIndex());
+    FTreeWidth = s.TreeWidth();
+    FSplFiles->setSizes({FTreeWidth, std::max(1, width() - FTreeWidth)});
+
+    const int state = s.State(0);
+    if (state == 1)
+        setWindowState(Qt::WindowMinimized);
+    else if (state == 2)
+        setWindowState(Qt::WindowMaximized);
+    else {
+        setWindowState(Qt::WindowNoState);
+        QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const QRect sg = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+        const int left = s.Left((sg.width() - width()) / 2);
+        const int top = s.Top((sg.height() - height()) / 2);
+        const int w = s.Width(DesignedWidth);
+        const int h = s.Height(DesignedHeight);
+        move(left, top);
+        resize(w, h);
+    }
+
+    const QTreeWidget* lists[4] = {FLvFiles, FLvProj, FLvHis, FLvCheckIn};
+    for (const QTreeWidget* list : lists) {
+        const std::string section = list->objectName().toStdString();
+        for (int i = 0; i < list->columnCount(); ++i)
+            list->header()->resizeSection(i, s.ColumnWidth(section, i));
+    }
+}
+
+void TFmMain::SaveWindow()
+{
+    TSettings& s = AppSettings();
+    s.SetTabIndex(FPgcMain->currentIndex());
+    s.SetTreeWidth(FShownOnce ? FSplFiles->sizes().value(0) : FTreeWidth);
+    const Qt::WindowStates st = windowState();
+    const int state = (st & Qt::WindowMinimized) ? 1 : (st & Qt::WindowMaximized) ? 2 : 0;
+    if (state == 0) {
+        s.SetLeft(pos().x());
+        s.SetTop(pos().y());
+        s.SetWidth(width());
+        s.SetHeight(height());
+    }
+    s.SetState(state);
+    const QTreeWidget* lists[4] = {FLvFiles, FLvProj, FLvHis, FLvCheckIn};
+    for (const QTreeWidget* list : lists) {
+        const std::string section = list->objectName().toStdString();
+        for (int i = 0; i < list->columnCount(); ++i)
+            s.SetColumnWidth(section, i, list->header()->sectionSize(i));
+    }
+}
+
+void TFmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShownOnce) {
+        FShownOnce = true;
+        // The splitter knows its real width only now: give the tree its saved width.
+        const int total = FSplFiles->width() - FSplFiles->handleWidth();
+        FSplFiles->setSizes({FTreeWidth, std::max(1, total - FTreeWidth)});
+    }
+}
+
+void TFmMain::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+    show();
+}
+
+// ---------------------------------------------------------------------------------------
+// Fills
+
+int TFmMain::Payload(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, PayloadRole).toInt() : -1;
+}
+
+QTreeWidgetItem* TFmMain::FirstSelected(const QTreeWidget* list)
+{
+    if (!HasSelection(list))
+        return nullptr;
+    int first = -1;
+    for (const QItemSelectionRange& r : list->selectionModel()->selection())
+        if (!r.parent().isValid() && (first < 0 || r.top() < first))
+            first = r.top();
+    return first >= 0 ? list->topLevelItem(first) : nullptr;
+}
+
+void TFmMain::FillAll()
+{
+    FillProjList();
+    FillFolderTree();
+    FillCheckInList();
+    FillHisList();
+    FillFileList();
+}
+
+void TFmMain::FillProjList()
+{
+    FLvProj->setUpdatesEnabled(false);
+    FLvProj->clear();
+    const TProject* current = FProjects->Current();
+    const int count = FProjects->Count();
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        UpdateProgress(i + 1, count);
+        const TProject* p = FProjects->Projects(i);
+        auto* row = new QTreeWidgetItem;
+        row->setText(0, QString::asprintf(" %d", i + 1));
+        row->setText(1, Q(p->Name));
+        row->setText(2, TListTexts::DateText(p->CreateTime));
+        row->setText(3, TListTexts::DateOrNone(p->LastCheckIn));
+        row->setText(4, QString::number(p->FileCount()));
+        row->setText(5, QString::number(p->Id));
+        row->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+        const bool isCurrent = p == current;
+        const bool allIn = p->AllCheckedIn();
+        const int icon = allIn ? (isCurrent ? TStateImageList::ProjCurrent : TStateImageList::ProjOther)
+                               : (isCurrent ? TStateImageList::ProjCurrentPending : TStateImageList::ProjOtherPending);
+        row->setIcon(0, TStateImageList::Icon(icon));
+        row->setData(0, PayloadRole, i);
+        rows.append(row);
+    }
+    FLvProj->addTopLevelItems(rows);
+    FLvProj->setUpdatesEnabled(true);
+    ScheduleUpdate();
+}
+
+void TFmMain::FillFolderTree()
+{
+    const QSignalBlocker block(FTvFiles);
+    FTvFiles->clear();
+    const TProject* current = FProjects->Current();
+    if (!current)
+        return;
+    QTreeWidgetItem* top = TFolderTree::Load(FTvFiles, current->Folders);
+    if (!top)
+        return;
+    top->setExpanded(true);
+    FTvFiles->setCurrentItem(top);
+    FillFileList(top);
+}
+
+void TFmMain::FillFileList(QTreeWidgetItem* node)
+{
+    FLvFiles->setUpdatesEnabled(false);
+    FLvFiles->clear();
+    const TProject* current = FProjects->Current();
+    if (!current) {
+        FLvFiles->setUpdatesEnabled(true);
+        ScheduleUpdate();
+        return;
+    }
+    if (!node)
+        node = FTvFiles->topLevelItem(0);
+    const std::string folder = GetNodePath(node).toStdString();
+    QList<QTreeWidgetItem*> rows;
+
+    // Folder rows: the child folders, marked when they directly hold a file not checked in.
+    if (node && node->childCount() > 0) {
+        std::unordered_set<std::string> pending;
+        for (int i = 0; i < current->FileCount(); ++i) {
+            const TpjFile* f = current->Files(i);
+            if (f->State != fsIn)
+                pending.insert(f->Folder);
+        }
+        for (int c = 0; c < node->childCount(); ++c) {
+            const QTreeWidgetItem* child = node->child(c);
+            const std::string path = folder + child->text(0).toStdString() + '\\';
+            TDateTime latest = 0;
+            int32_t size = 0;
+            current->GetFolderInfo(path, latest, size);
+            auto* row = new QTreeWidgetItem;
+            row->setText(0, child->text(0));
+            row->setText(1, Q(path));
+            row->setText(2, latest == 0 ? QStringLiteral("--- ---") : TListTexts::DateText(latest));
+            row->setText(3, TListTexts::SizeText(size));
+            row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+            row->setIcon(0, TStateImageList::Icon(pending.count(path) ? TStateImageList::FolderRowPending
+                                                                      : TStateImageList::FolderRow));
+            row->setData(0, PayloadRole, -1);
+            rows.append(row);
+        }
+    }
+
+    // File rows: the files whose folder is this node's.
+    const int count = current->FileCount();
+    for (int i = 0; i < count; ++i) {
+        UpdateProgress(i + 1, count);
+        const TpjFile* f = current->Files(i);
+        if (f->Folder != folder)
+            continue;
+        auto* row = new QTreeWidgetItem;
+        row->setText(0, Q(platform::ExtractFileName(f->FileName)));
+        row->setText(1, Q(f->FileName));
+        row->setText(2, TListTexts::DateText(platform::FileTimeOf(f->FileName)));
+        row->setText(3, TListTexts::SizeText(platform::FileSizeOf(f->FileName)));
+        row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        int icon = TStateImageList::FileIn;
+        switch (f->State) {
+        case fsNew: icon = TStateImageList::FileNew; break;
+        case fsDelete: icon = TStateImageList::FileDelete; break;
+        case fsOut: icon = TStateImageList::FileOut; break;
+        case fsIn: icon = TStateImageList::FileIn; break;
+        }
+        row->setIcon(0, TStateImageList::Icon(icon));
+        row->setData(0, PayloadRole, i);
+        rows.append(row);
+    }
+    FLvFiles->addTopLevelItems(rows);
+    FLvFiles->setUpdatesEnabled(true);
+    ScheduleUpdate();
+}
+
+void TFmMain::FillCheckInList()
+{
+    FLvCheckIn->setUpdatesEnabled(false);
+    FLvCheckIn->clear();
+    QList<QTreeWidgetItem*> rows;
+    if (const TProject* current = FProjects->Current()) {
+        const int count = current->FileCount();
+        for (int i = 0; i < count; ++i) {
+            UpdateProgress(i + 1, count);
+            const TpjFile* f = current->Files(i);
+            if (f->State == fsIn)
+                continue;
+            QString change;
+            if (f->State == fsOut) {
+                bool same = false;
+                try {
+                    same = platform::SameFileContent(f->FileName, f->StoredPath());
+                } catch (const std::exception&) {
+                    same = false; // a file that cannot be read is not known to be unchanged
+                }
+                if (!same)
+                    change = QStringLiteral("Edit");
+            }
+            auto* row = new QTreeWidgetItem;
+            row->setText(0, Q(platform::ExtractFileName(f->FileName)));
+            row->setText(1, Q(FileStateName(f->State)));
+            row->setText(2, change);
+            row->setText(3, TListTexts::DateText(platform::FileTimeOf(f->FileName)));
+            row->setText(4, Q(f->FileName));
+            row->setIcon(0, TStateImageList::Icon(f->State == fsNew      ? TStateImageList::FileNew
+                                                  : f->State == fsDelete ? TStateImageList::FileDelete
+                                                                         : TStateImageList::FileOut));
+            row->setData(0, PayloadRole, i);
+            rows.append(row);
+        }
+    }
+    FLvCheckIn->addTopLevelItems(rows);
+    SortCheckInList();
+    FLvCheckIn->setUpdatesEnabled(true);
+    ScheduleUpdate();
+}
+
+void TFmMain::SortCheckInList()
+{
+    const int column = FSortColumn;
+    const bool descending = FSortDescending;
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(FLvCheckIn->topLevelItemCount());
+    while (FLvCheckIn->topLevelItemCount() > 0)
+        rows.append(FLvCheckIn->takeTopLevelItem(FLvCheckIn->topLevelItemCount() - 1));
+    std::reverse(rows.begin(), rows.end());
+    std::stable_sort(rows.begin(), rows.end(), [column, descending](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        const int c = QString::compare(a->text(column), b->text(column), Qt::CaseInsensitive);
+        return descending ? c > 0 : c < 0;
+    });
+    FLvCheckIn->addTopLevelItems(rows);
+    FLvCheckIn->header()->setSortIndicatorShown(false);
+}
+
+void TFmMain::lvCheckInColumnClick(int column)
+{
+    if (column == FSortColumn)
+        FSortDescending = !FSortDescending;
+    else
+        FSortColumn = column;
+    FLvCheckIn->setUpdatesEnabled(false);
+    SortCheckInList();
+    FLvCheckIn->setUpdatesEnabled(true);
+}
+
+void TFmMain::FillHisList(const QStringList& paths)
+{
+    const QString filter = TListTexts::FilterText(paths);
+    int item = FCbbHisFilter->findText(filter);
+    if (item < 0) {
+        FCbbHisFilter->addItem(filter);
+        item = FCbbHisFilter->count() - 1;
+    }
+    FCbbHisFilter->setCurrentIndex(item);
+
+    FLvHis->setUpdatesEnabled(false);
+    FLvHis->clear();
+    QList<QTreeWidgetItem*> rows; // oldest first; shown newest on top
+    if (const TProject* current = FProjects->Current()) {
+        // The files named by the filter; a path that is no file of the project matches nothing.
+        std::unordered_set<int32_t> ids;
+        for (const QString& p : paths)
+            if (const TpjFile* f = current->FindFileByPath(p.toStdString()))
+                ids.insert(f->Id);
+        const int count = current->HistoryCount();
+        for (int pos = 0; pos < count; ++pos) {
+            UpdateProgress(pos + 1, count);
+            const TpjHistory* h = current->Histories(pos);
+            bool shown = paths.isEmpty();
+            for (int r = 0; !shown && r < h->Count(); ++r)
+                shown = ids.count(h->Record(r).FileId) > 0;
+            if (!shown)
+                continue;
+            int icon = 0;
+            if (pos == 0)
+                icon = TStateImageList::HisFirst;
+            else if (pos == count - 1)
+                icon = TStateImageList::HisLast;
+            else
+                icon = (rows.size() % 2 == 1) ? TStateImageList::HisLeftStep : TStateImageList::HisRightStep;
+            auto* row = new QTreeWidgetItem;
+            row->setText(0, QString::number(count - pos));
+            row->setText(1, TListTexts::DateText(h->Date));
+            row->setText(2, TListTexts::JoinRemark(h->Remark));
+            row->setIcon(0, TStateImageList::Icon(icon));
+            row->setData(0, PayloadRole, pos);
+            rows.append(row);
+        }
+    }
+    std::reverse(rows.begin(), rows.end());
+    FLvHis->addTopLevelItems(rows);
+    FLvHis->setUpdatesEnabled(true);
+    ScheduleUpdate();
+}
+
+void TFmMain::cbbHisFilterChange()
+{
+    FillHisList(TListTexts::FilterPaths(FCbbHisFilter->currentText()));
+    SetActivePage(PageHis);
+}
+
+QString TFmMain::GetNodePath(const QTreeWidgetItem* node) const
+{
+    return TFolderTree::NodePath(node);
+}
+
+// ---------------------------------------------------------------------------------------
+// Progress and enabling
+
+void TFmMain::PlaceProgressBar()
+{
+    FPbStatus->setGeometry(0, 2, FExStatMain->PanelWidth(0), FExStatMain->height() - 2);
+}
+
+void TFmMain::UpdateProgress(int position, int maximum)
+{
+    if (maximum != FPbStatus->maximum())
+        FPbStatus->setMaximum(maximum);
+    const bool show = position != 0 && position != maximum;
+    const bool wasHidden = FPbStatus->isHidden();
+    if (show && wasHidden)
+        FPbStatus->show();
+    else if (!show && !wasHidden)
+        FPbStatus->hide();
+    // setValue repaints at once whenever the bar's drawing changes.
+    FPbStatus->setValue(position);
+    if (!show)
+        UpdateActions();
+    else if (wasHidden)
+        FPbStatus->repaint();
+}
+
+void TFmMain::ScheduleUpdate()
+{
+    if (FUpdatePending)
+        return;
+    FUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        FUpdatePending = false;
+        UpdateActions();
+    });
+}
+
+int TFmMain::ActivePage() const
+{
+    return FPgcMain->currentIndex();
+}
+
+void TFmMain::SetActivePage(int index)
+{
+    FPgcMain->setCurrentIndex(index);
+    ScheduleUpdate();
+}
+
+QMenu* TFmMain::OperateSubMenu(int page) const
+{
+    return (page >= 0 && page < 4) ? FOperateMenus[page] : nullptr;
+}
+
+void TFmMain::UpdateActions()
+{
+    if (FUpdating)
+        return;
+    FUpdating = true;
+    TMainActions& A = *FActions;
+    TProject* current = FProjects ? FProjects->Current() : nullptr;
+    const int page = FPgcMain->currentIndex();
+
+    const bool projSel = HasSelection(FLvProj);
+    const bool filesSel = HasSelection(FLvFiles);
+    const bool checkInSel = HasSelection(FLvCheckIn);
+    A.actProjDel->setEnabled(projSel);
+    A.actProjOpen->setEnabled(projSel);
+    A.actFilesNewFolder->setEnabled(current != nullptr);
+    A.actFilesAddFile->setEnabled(current != nullptr);
+    A.actCheckInAll->setEnabled(FLvCheckIn->topLevelItemCount() > 0);
+    A.actCheckInSelected->setEnabled(checkInSel);
+    A.actCheckInDiff->setEnabled(checkInSel);
+    A.actCheckOutSel->setEnabled(filesSel);
+    A.actFilesDel->setEnabled(filesSel);
+    A.actFilesOpen->setEnabled(filesSel);
+    A.actFilesViewHis->setEnabled(filesSel);
+    A.actCheckOutAll->setEnabled(FLvFiles->topLevelItemCount() > 0);
+    A.actHisView->setEnabled(HasSelection(FLvHis));
+    A.actExecute->setEnabled(A.actFilesOpen->isEnabled() && Payload(FirstSelected(FLvFiles)) != -1);
+    A.actUnCheckOut->setEnabled(page == PageFiles ? filesSel : checkInSel);
+    A.actProjAdd->setEnabled(true);
+    A.actRefresh->setEnabled(true);
+
+    // 1. The View item of the active page; only that page's Operate sub-menu is enabled.
+    if (page >= 0 && page < 4) {
+        if (!FViewItems[page]->isChecked())
+            FViewItems[page]->setChecked(true);
+        if (!FOperateMenus[page]->menuAction()->isEnabled()) {
+            for (QMenu* m : FOperateMenus)
+                m->menuAction()->setEnabled(false);
+            FOperateMenus[page]->menuAction()->setEnabled(true);
+        }
+    }
+
+    // 2. Progress of the current project's operations goes to the status bar.
+    if (current)
+        current->OnProgress = [this](int32_t position, int32_t maximum) { UpdateProgress(position, maximum); };
+
+    // 3. The bar shows only during progress; otherwise panel 0 reads "Ready" unless a hint shows.
+    const bool barOn = FPbStatus->value() != 0 && FPbStatus->value() != FPbStatus->maximum();
+    if (barOn != !FPbStatus->isHidden())
+        FPbStatus->setVisible(barOn);
+    if (!barOn) {
+        const QString text = FExStatMain->PanelText(0);
+        if (text.isEmpty() || text == QLatin1String(ManualLoadingText))
+            FExStatMain->SetPanelText(0, QString::fromLatin1(ReadyText));
+    }
+
+    // 4. The project's figures.
+    if (current) {
+        FExStatMain->SetPanelText(3, QStringLiteral("Project Name: ") + Q(current->Name));
+        FExStatMain->SetPanelText(2, QStringLiteral("Checked out: ") + QString::number(FLvCheckIn->topLevelItemCount()));
+        FExStatMain->SetPanelText(1, QStringLiteral("History: ") + QString::number(current->HistoryCount()));
+    } else {
+        for (int i = 1; i <= 3; ++i)
+            FExStatMain->SetPanelText(i, QString());
+    }
+    FUpdating = false;
+}
+
+void TFmMain::RunIfEnabled(QAction* action)
+{
+    UpdateActions();
+    if (action->isEnabled())
+        action->trigger();
+}
+
+// ---------------------------------------------------------------------------------------
+// Events
+
+bool TFmMain::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        // Hints go to panel 0; an empty one leaves it to the update handler ("Ready").
+        FExStatMain->SetPanelText(0, static_cast<QStatusTipEvent*>(event)->tip());
+        ScheduleUpdate();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TFmMain::ListKeyPress(QTreeWidget* list, QKeyEvent* key)
+{
+    TMainActions& A = *FActions;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    if ((list == FLvFiles || list == FLvCheckIn) && ctrl && key->key() == Qt::Key_A) {
+        list->selectAll();
+        return true;
+    }
+    if (list == FLvFiles) {
+        if (key->key() == Qt::Key_Delete) {
+            RunIfEnabled(A.actFilesDel);
+            return true;
+        }
+        if (enter && ctrl) {
+            UpdateActions();
+            RunIfEnabled(A.actExecute->isEnabled() ? A.actExecute : A.actFilesOpen);
+            return true;
+        }
+        if (enter) {
+            RunIfEnabled(A.actFilesOpen);
+            return true;
+        }
+    } else if (enter) {
+        if (list == FLvCheckIn)
+            RunIfEnabled(A.actCheckInDiff);
+        else if (list == FLvHis)
+            RunIfEnabled(A.actHisView);
+        else if (list == FLvProj)
+            RunIfEnabled(A.actProjOpen);
+        return true;
+    }
+    return false;
+}
+
+bool TFmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == FCbbHisFilter) {
+            // Typed characters are discarded: a filter is only chosen from the list.
+            const QString text = key->text();
+            if (!text.isEmpty() && text.at(0).isPrint())
+                return true;
+            return false;
+        }
+        if (auto* list = qobject_cast<QTreeWidget*>(watched))
+            if (list == FLvFiles || list == FLvCheckIn || list == FLvHis || list == FLvProj)
+                return ListKeyPress(list, key);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Command handlers of this window
+
+void TFmMain::actRefreshExecute()
+{
+    switch (ActivePage()) {
+    case PageFiles: FillFileList(); break;
+    case PageCheckIn: FillCheckInList(); break;
+    case PageHis: cbbHisFilterChange(); break;
+    case PageProj: FillProjList(); break;
+    default: break;
+    }
+}
+
+void TFmMain::actProjOpenExecute()
+{
+    SetActivePage(PageFiles);
+    const QTreeWidgetItem* row = FirstSelected(FLvProj);
+    if (!row)
+        return;
+    try {
+        FProjects->OpenProject(row->text(1).toStdString());
+    } catch (const std::exception& e) {
+        ShowException(e.what());
+    }
+    FCbbHisFilter->clear();
+    FillAll();
+}
+
+void TFmMain::actExecuteExecute()
+{
+    const TProject* current = FProjects->Current();
+    QTreeWidgetItem* row = FirstSelected(FLvFiles);
+    if (!current || !row)
+        return;
+    const int payload = Payload(row);
+    if (payload >= 0 && payload < current->FileCount()) {
+        TDesktop::Open(QUrl::fromLocalFile(Q(current->Files(payload)->FileName)));
+        return;
+    }
+    // A folder row: step into the folder.
+    QTreeWidgetItem* node = FTvFiles->currentItem();
+    for (int c = 0; node && c < node->childCount(); ++c) {
+        if (node->child(c)->text(0) == row->text(0)) {
+            FTvFiles->setCurrentItem(node->child(c)); // fills the file list for it
+            return;
+        }
+    }
+}
+
+void TFmMain::actFilesViewHisExecute()
+{
+    const TProject* current = FProjects->Current();
+    if (!current)
+        return;
+    QStringList paths;
+    for (int i = 0; i < FLvFiles->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = FLvFiles->topLevelItem(i);
+        const int payload = Payload(row);
+        if (row->isSelected() && payload >= 0 && payload < current->FileCount())
+            paths.append(Q(current->Files(payload)->FileName));
+    }
+    FillHisList(paths);
+    SetActivePage(PageHis);
+}
+
+void TFmMain::mniKeiluVision1Click()
+{
+    bool ok = false;
+    try {
+        TKeyStore keys(TKeyStore::DefaultPath());
+        ok = TKeilAssociation::Associate(AppPaths().KeilMenuFile,
+                                         QCoreApplication::applicationFilePath().toStdString(), keys);
+    } catch (const std::exception& e) {
+        ShowException(e.what());
+        return;
+    }
+    if (ok)
+        TMessageBox::Show(this, QStringLiteral("Associate to keil uVision successfully."), QStringLiteral("Info."),
+                          TMsgIcon::Information, mbOK, mbOK);
+    else
+        TMessageBox::Show(this, QStringLiteral("Associate to keil uVision failed."), QString(), TMsgIcon::Error,
+                          mbOK, mbOK);
+}

@@ -1,0 +1,167 @@
+// The main window: four list pages over the repository (file list with its folder tree,
+// check-in list, history list, project list), the command list actlstMain whose update
+// handler enables every command, and the status bar with its progress bar. It owns the
+// repository root for the whole run: creating the window is the start-up of the program
+// (repository loaded, window settings restored, command verb run, current project opened
+// again) and destroying it is the shut-down (repository freed, window settings saved).
+#pragma once
+
+#include "app/TCommandLine.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TExStatusBar;
+class TGuiPrompter;
+class THelpHandler;
+class TMainActions;
+class TProject;
+class TProjects;
+
+class TFmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Page indices of pgcMain.
+    enum : int { PageFiles = 0, PageCheckIn = 1, PageHis = 2, PageProj = 3 };
+
+    // A command verb given on the command line runs inside the window's creation. The runner
+    // returns true when the start is to continue interactively (a History verb whose project
+    // was opened); false, or any exception, ends the program without showing the window.
+    using TVerbRunner = std::function<bool(TFmMain& window, const TCommandLine& commandLine)>;
+    static void SetVerbRunner(TVerbRunner runner);
+
+    // The creation step. args: the process arguments after the program. The program folder,
+    // settings file and repository folder come from AppGlobals.
+    explicit TFmMain(const QStringList& args = QStringList(), QWidget* parent = nullptr);
+    ~TFmMain() override;
+
+    // A verb ended the program: the window is not to be shown and its settings not saved.
+    bool Terminated() const { return FTerminated; }
+    // No verb was given (or History continued): the window is in normal use.
+    bool Interactive() const { return FInteractive; }
+
+    TProjects& Projects() const { return *FProjects; }
+    TMainActions& Actions() const { return *FActions; }
+    TGuiPrompter& Prompter() const { return *FPrompter; }
+
+    // The refills: each reads the model afresh.
+    void FillProjList();
+    void FillFolderTree();
+    void FillFileList(QTreeWidgetItem* node = nullptr); // null: the top node
+    void FillCheckInList();
+    void FillHisList(const QStringList& paths = QStringList()); // empty: no filter
+    // All five, in the order that follows opening, creating or deleting a project.
+    void FillAll();
+
+    // Drives the progress bar: shown while position is neither 0 nor maximum.
+    void UpdateProgress(int position, int maximum);
+    // The folder path of a node ("Demo\src\"); empty for no node.
+    QString GetNodePath(const QTreeWidgetItem* node) const;
+    // The action-update handler (also run whenever the application goes idle).
+    void UpdateActions();
+
+    int ActivePage() const;
+    void SetActivePage(int index);
+    // Another start asked this instance to come forward.
+    void BringToFront();
+
+    // The history filter combo's change handling: re-applies the chosen filter.
+    void cbbHisFilterChange();
+    // Sorting of the check-in list: column and direction, and a header click.
+    int SortColumn() const { return FSortColumn; }
+    bool SortDescending() const { return FSortDescending; }
+    void lvCheckInColumnClick(int column);
+
+    // The payload of a list row, and the first selected row of a list in list order.
+    static int Payload(const QTreeWidgetItem* item);
+    static QTreeWidgetItem* FirstSelected(const QTreeWidget* list);
+
+    QTabWidget* pgcMain() const { return FPgcMain; }
+    QTreeWidget* tvFiles() const { return FTvFiles; }
+    QTreeWidget* lvFiles() const { return FLvFiles; }
+    QTreeWidget* lvCheckIn() const { return FLvCheckIn; }
+    QTreeWidget* lvHis() const { return FLvHis; }
+    QTreeWidget* lvProj() const { return FLvProj; }
+    QComboBox* cbbHisFilter() const { return FCbbHisFilter; }
+    TExStatusBar* ExStatMain() const { return FExStatMain; }
+    QProgressBar* pbStatus() const { return FPbStatus; }
+    QSplitter* splFiles() const { return FSplFiles; }
+    QMenu* OperateSubMenu(int page) const;
+    THelpHandler* HelpHandler() const { return FHelp; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateLayout();
+    QWidget* CreateFilesPage();
+    QWidget* CreateCheckInPage();
+    QWidget* CreateHisPage();
+    QWidget* CreateProjPage();
+    QToolBar* CreateToolBar(const char* name, const QList<QAction*>& actions, QWidget* parent);
+    QTreeWidget* CreateList(const char* name, bool multiSelect, const QStringList& captions,
+                            const QList<int>& widths, QWidget* parent);
+    void CreateMenus();
+    void BindHandlers();
+
+    void RestoreWindow();
+    void SaveWindow();
+    void PlaceProgressBar();
+    void SortCheckInList();
+    void ScheduleUpdate();
+    // Runs an action if, after an update of the enabling, it is enabled.
+    void RunIfEnabled(QAction* action);
+    bool ListKeyPress(QTreeWidget* list, QKeyEvent* key);
+
+    void actRefreshExecute();
+    void actProjOpenExecute();
+    void actExecuteExecute();
+    void actFilesViewHisExecute();
+    void mniKeiluVision1Click();
+    void ShowException(const char* what);
+
+    std::unique_ptr<TGuiPrompter> FPrompter;
+    std::unique_ptr<TProjects> FProjects;
+    TMainActions* FActions = nullptr;
+    THelpHandler* FHelp = nullptr;
+
+    QTabWidget* FPgcMain = nullptr;
+    QSplitter* FSplFiles = nullptr;
+    QTreeWidget* FTvFiles = nullptr;
+    QTreeWidget* FLvFiles = nullptr;
+    QTreeWidget* FLvCheckIn = nullptr;
+    QTreeWidget* FLvHis = nullptr;
+    QTreeWidget* FLvProj = nullptr;
+    QComboBox* FCbbHisFilter = nullptr;
+    TExStatusBar* FExStatMain = nullptr;
+    QProgressBar* FPbStatus = nullptr;
+    QMenu* FOperateMenus[4] = {};
+    QAction* FViewItems[4] = {};
+    QActionGroup* FViewGroup = nullptr;
+    QMenu* FPmFiles = nullptr;
+    QMenu* FPmCheckIn = nullptr;
+
+    int FSortColumn = 2;
+    bool FSortDescending = true;
+    int FTreeWidth = 100;
+    bool FShownOnce = false;
+    bool FTerminated = false;
+    bool FInteractive = true;
+    bool FUpdating = false;
+    bool FUpdatePending = false;
+};
