@@ -95,6 +95,7 @@ TFrmView::TFrmView(QWidget* parent) : QFrame(parent)
         lstLines->viewport()->update();
     };
     connect(scrlBarHorz, &QScrollBar::valueChanged, this, &TFrmView::HorzScrolled);
+    lstLines->viewport()->installEventFilter(this);
 
     FCharWidth = std::max(1, QFontMetrics(lstLines->font()).horizontalAdvance(QLatin1Char('W')));
     scrlBarHorz->setRange(0, FCharWidth * kHorzChars);
@@ -190,6 +191,8 @@ int TFrmView::GutterWidth() const
 
 void TFrmView::GotoLine(int lineNo)
 {
+    if (lineNo <= 0) // filler rows carry no line
+        return;
     const int n = RowCount();
     for (int i = 0; i < n; ++i) {
         if (FLineNos[static_cast<std::size_t>(i)] == lineNo) {
@@ -239,6 +242,15 @@ void TFrmView::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
     LayoutControls();
+}
+
+bool TFrmView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list's client width settles after the frame's own layout (a vertical scroll bar may
+    // come or go): the horizontal range follows it.
+    if (event->type() == QEvent::Resize && watched == lstLines->viewport())
+        UpdateHorzRange();
+    return QFrame::eventFilter(watched, event);
 }
 
 void TFrmView::changeEvent(QEvent* event)
