@@ -1,5 +1,7 @@
 #include "diff/TDiff.h"
 
+#include "diff/TDiagonalPass.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -95,12 +97,16 @@ bool TDiff::DiffChunk(std::int32_t s1, std::int32_t s2, std::int32_t e1, std::in
     fwd[0][0] = s1;
     bwd[delta & 1][delta >> 1] = e1;
 
+    const TDiagonalPass::TRange range{a, b, s1, s2, e1, e2, base};
+    constexpr std::int32_t NO_HIT = TDiagonalPass::NO_HIT;
+
     for (std::int32_t d = 1; d <= maxD; ++d) {
         if (OnStep)
             OnStep();
 
         // Forward pass, k = -d, -d + 2, ..., d. The furthest x on diagonal k comes from
-        // diagonal k + 1 (same x) or k - 1 (x + 1), whichever reaches further.
+        // diagonal k + 1 (same x) or k - 1 (x + 1), whichever reaches further; at the two
+        // ends of the step only one neighbour exists.
         {
             std::int32_t* const cur = fwd[d & 1];
             const std::int32_t* const prev = fwd[(d & 1) ^ 1];
@@ -108,49 +114,59 @@ bool TDiff::DiffChunk(std::int32_t s1, std::int32_t s2, std::int32_t e1, std::in
             // The middle snake is looked for on delta - d < k < delta + d (odd delta).
             const std::int32_t checkLo = odd ? std::max(-d, delta - d + 1) : 1;
             const std::int32_t checkHi = odd ? std::min(d, delta + d - 1) : 0;
-            for (std::int32_t k = -d; k <= d; k += 2) {
-                const std::int32_t j = (k - 1) >> 1; // index of k - 1 in prev; k + 1 is j + 1
-                std::int32_t x;
-                if (k == -d)
-                    x = prev[j + 1];
-                else if (k == d)
-                    x = prev[j] + 1;
-                else
-                    x = std::max(prev[j] + 1, prev[j + 1]);
+            auto step = [&](std::int32_t k, std::int32_t x) {
                 std::int32_t y = x + base - k;
                 while (x < e1 && y < e2 && a[x] == b[y]) {
                     ++x;
                     ++y;
                 }
                 cur[k >> 1] = x;
-                if (k >= checkLo && k <= checkHi && x >= back[k >> 1]) {
-                    const std::int32_t xe = x;
-                    const std::int32_t ye = y;
-                    while (x > s1 && y > s2 && a[x - 1] == b[y - 1]) {
-                        --x;
-                        --y;
-                    }
-                    pending.push_back({xe, ye, e1, e2});
-                    pending.push_back({s1, s2, x, y});
-                    return true;
+                return k >= checkLo && k <= checkHi && x >= back[k >> 1];
+            };
+            std::int32_t hit = NO_HIT;
+            if (step(-d, prev[((-d - 1) >> 1) + 1])) {
+                hit = -d;
+            } else {
+                if (d >= 2)
+                    hit = TDiagonalPass::Forward(range, cur, prev, back, -d + 2, d - 2, checkLo,
+                                                 checkHi);
+                if (hit == NO_HIT && step(d, prev[(d - 1) >> 1] + 1))
+                    hit = d;
+            }
+            if (hit != NO_HIT) {
+                // The middle snake ends at (xe, ye); its start is found by walking back.
+                std::int32_t x = cur[hit >> 1];
+                std::int32_t y = x + base - hit;
+                const std::int32_t xe = x;
+                const std::int32_t ye = y;
+                while (x > s1 && y > s2 && a[x - 1] == b[y - 1]) {
+                    --x;
+                    --y;
                 }
+                pending.push_back({xe, ye, e1, e2});
+                pending.push_back({s1, s2, x, y});
+                return true;
             }
         }
 
         // Backward pass, k = delta - d, ..., delta + d, limited to -MaxD..+MaxD. The
-        // smallest x on diagonal k comes from diagonal k - 1 (same x) or k + 1 (x - 1).
+        // smallest x on diagonal k comes from diagonal k - 1 (same x) or k + 1 (x - 1); on
+        // the first and the last diagonal of the pass, and at +-MaxD, only one neighbour
+        // exists.
         {
             const int parity = (delta + d) & 1;
             std::int32_t* const cur = bwd[parity];
             const std::int32_t* const prev = bwd[parity ^ 1];
             const std::int32_t* const ahead = fwd[parity];
-            std::int32_t k = delta - d;
-            if (k < -maxD)
-                k += ((-maxD - k + 1) / 2) * 2; // first diagonal not below -MaxD
-            const std::int32_t kEnd = std::min(delta + d, maxD);
+            std::int32_t kFirst = delta - d;
+            if (kFirst < -maxD)
+                kFirst += ((-maxD - kFirst + 1) / 2) * 2; // first diagonal not below -MaxD
+            std::int32_t kLast = std::min(delta + d, maxD);
+            if (((kLast - kFirst) & 1) != 0)
+                --kLast; // last diagonal not above +MaxD
             const std::int32_t checkLo = odd ? 1 : -d;
             const std::int32_t checkHi = odd ? 0 : d;
-            for (; k <= kEnd; k += 2) {
+            auto step = [&](std::int32_t k) {
                 const std::int32_t j = (k - 1) >> 1;
                 std::int32_t x;
                 if (k == delta + d || k == maxD)
@@ -165,34 +181,49 @@ bool TDiff::DiffChunk(std::int32_t s1, std::int32_t s2, std::int32_t e1, std::in
                     --y;
                 }
                 cur[k >> 1] = x;
-                if (k >= checkLo && k <= checkHi && ahead[k >> 1] >= x) {
-                    if (d > 1) {
-                        const std::int32_t xs = x;
-                        const std::int32_t ys = y;
-                        while (x < e1 && y < e2 && a[x] == b[y]) {
-                            ++x;
-                            ++y;
-                        }
-                        pending.push_back({x, y, e1, e2});
-                        pending.push_back({s1, s2, xs, ys});
-                        return true;
+                return k >= checkLo && k <= checkHi && ahead[k >> 1] >= x;
+            };
+            std::int32_t hit = NO_HIT;
+            if (kFirst <= kLast) {
+                if (step(kFirst)) {
+                    hit = kFirst;
+                } else if (kLast > kFirst) {
+                    if (kLast - kFirst >= 4)
+                        hit = TDiagonalPass::Backward(range, cur, prev, ahead, kFirst + 2,
+                                                      kLast - 2, checkLo, checkHi);
+                    if (hit == NO_HIT && step(kLast))
+                        hit = kLast;
+                }
+            }
+            if (hit != NO_HIT) {
+                std::int32_t x = cur[hit >> 1];
+                std::int32_t y = x + base - hit;
+                if (d > 1) {
+                    const std::int32_t xs = x;
+                    const std::int32_t ys = y;
+                    while (x < e1 && y < e2 && a[x] == b[y]) {
+                        ++x;
+                        ++y;
                     }
-                    // Exactly two edits in the range.
-                    if (delta == 2) {
-                        DeleteChange(s1);
-                        DeleteChange(e1 - 1);
-                    } else if (delta == -2) {
-                        AddChange(s1, s2);
-                        AddChange(e1, e2 - 1);
-                    } else if (e1 == s1 + 1 || k == -1) {
-                        AddChange(s1, s2);
-                        DeleteChange(e1 - 1);
-                    } else {
-                        DeleteChange(s1);
-                        AddChange(e1, e2 - 1);
-                    }
+                    pending.push_back({x, y, e1, e2});
+                    pending.push_back({s1, s2, xs, ys});
                     return true;
                 }
+                // Exactly two edits in the range.
+                if (delta == 2) {
+                    DeleteChange(s1);
+                    DeleteChange(e1 - 1);
+                } else if (delta == -2) {
+                    AddChange(s1, s2);
+                    AddChange(e1, e2 - 1);
+                } else if (e1 == s1 + 1 || hit == -1) {
+                    AddChange(s1, s2);
+                    DeleteChange(e1 - 1);
+                } else {
+                    DeleteChange(s1);
+                    AddChange(e1, e2 - 1);
+                }
+                return true;
             }
         }
     }
