@@ -130,3 +130,99 @@ public:
 private:
     std::vector<std::map<int32_t, TVersions>> FCheckIns;
 };
+
+// Every file under a folder with its bytes and permission bits, for "nothing changed on
+// disk" checks and for putting a folder back as it was.
+#include <dirent.h>
+#include <sys/stat.h>
+
+struct TFolderSnapshot {
+    struct TEntry {
+        std::string Content;
+        mode_t Mode;
+        bool IsFolder;
+    };
+    std::map<std::string, TEntry> Entries; // relative path -> entry
+
+    static TFolderSnapshot Take(const std::string& folder)
+    {
+        TFolderSnapshot s;
+        s.Walk(folder, "");
+        return s;
+    }
+
+    // Makes the folder hold exactly this snapshot again.
+    void Restore(const std::string& folder) const
+    {
+        platform::DeleteTree(folder);
+        platform::CreateFolder(folder);
+        for (const auto& [rel, e] : Entries) {
+            if (e.IsFolder)
+                platform::CreateFolder(folder + rel);
+        }
+        for (const auto& [rel, e] : Entries) {
+            if (!e.IsFolder)
+                WriteTestFile(folder + rel, e.Content, e.Mode);
+        }
+        for (const auto& [rel, e] : Entries)
+            if (e.IsFolder)
+                ::chmod((folder + rel).c_str(), e.Mode);
+    }
+
+    bool operator==(const TFolderSnapshot& other) const
+    {
+        if (Entries.size() != other.Entries.size())
+            return false;
+        for (const auto& [rel, e] : Entries) {
+            auto it = other.Entries.find(rel);
+            if (it == other.Entries.end() || it->second.Content != e.Content ||
+                it->second.Mode != e.Mode || it->second.IsFolder != e.IsFolder)
+                return false;
+        }
+        return true;
+    }
+
+    // Names present in one and not the other, or different.
+    std::string Differences(const TFolderSnapshot& other) const
+    {
+        std::string out;
+        for (const auto& [rel, e] : Entries) {
+            auto it = other.Entries.find(rel);
+            if (it == other.Entries.end())
+                out += "gone: " + rel + "\n";
+            else if (it->second.Content != e.Content || it->second.Mode != e.Mode)
+                out += "changed: " + rel + "\n";
+        }
+        for (const auto& [rel, e] : other.Entries)
+            if (!Entries.count(rel))
+                out += "new: " + rel + "\n";
+        return out;
+    }
+
+private:
+    void Walk(const std::string& root, const std::string& rel)
+    {
+        DIR* dir = opendir((root + rel).c_str());
+        if (!dir)
+            return;
+        std::vector<std::string> names;
+        while (dirent* e = readdir(dir)) {
+            std::string name = e->d_name;
+            if (name != "." && name != ".." && name != "projects.lock")
+                names.push_back(name);
+        }
+        closedir(dir);
+        for (const std::string& name : names) {
+            std::string path = rel + name;
+            struct stat st{};
+            if (lstat((root + path).c_str(), &st) != 0)
+                continue;
+            if (S_ISDIR(st.st_mode)) {
+                Entries[path + "/"] = {std::string(), static_cast<mode_t>(st.st_mode & 07777), true};
+                Walk(root, path + "/");
+            } else {
+                Entries[path] = {ReadTestFile(root + path), static_cast<mode_t>(st.st_mode & 07777), false};
+            }
+        }
+    }
+};

@@ -1,0 +1,198 @@
+// Faults injected through the platform layer (permission bits stop nothing for root), with
+// "nothing lost" checked on disk.
+#include "repository/RepoTestSupport.h"
+
+#include "platform/AtomicWrite.h"
+#include "platform/EFileError.h"
+#include "platform/IoLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+using namespace platform;
+
+TEST(Faults, AFailedCopyInAddFilesStillAddsTheFile)
+{
+    TRepoSandbox box;
+    TProject* p = box.OpenNewProject();
+    WriteTestFile(box.WorkFile("a"), "1");
+    WriteTestFile(box.WorkFile("b"), "2");
+    {
+        io::TIoHookGuard hook(io::FailNth(io::TIoKind::Write, 1, ENOSPC, TempMarker));
+        EXPECT_EQ(p->AddFiles({box.WorkFile("a"), box.WorkFile("b")}, "Demo\\"), 2);
+    }
+    EXPECT_EQ(p->Files(0)->State, fsNew);
+    EXPECT_FALSE(PathExists(p->StoredPath(0)));
+    EXPECT_EQ(ReadTestFile(p->StoredPath(1)), "2");
+    EXPECT_TRUE(NamesContaining(p->ProjectFolder(), TempMarker).empty());
+    // Its first check-in copies it.
+    ASSERT_TRUE(p->CheckIn({0}, {}, false));
+    EXPECT_EQ(ReadTestFile(p->StoredPath(0)), "1");
+}
+
+TEST(Faults, AFailedCopyInCheckInSkipsTheFileAndChangesNothingForIt)
+{
+    struct Case {
+        const char* name;
+        std::string before, after; // "" before: the file is New
+        int failingTempWrite;      // which of f's temporary files fails (the backup is first)
+    } cases[] = {
+        {"New", "", "new content\n", 1},
+        {"Out text", "a\nb\n", "a\nB\n", 1},
+        {"Out binary, backup copy", std::string("\x01\x02", 2), std::string("\x01\x03", 2), 1},
+        {"Out binary, stored copy", std::string("\x01\x02", 2), std::string("\x01\x03", 2), 2},
+    };
+    for (const Case& c : cases) {
+        TRepoSandbox box;
+        TProject* p = box.OpenNewProject();
+        const bool isNew = c.before.empty();
+        auto ids = box.AddWorkFiles(p, {{"f", isNew ? c.after : c.before}, {"g", "other\n"}});
+        if (!isNew) {
+            ASSERT_TRUE(p->CheckIn(ids, {}, false)) << c.name;
+            ASSERT_TRUE(p->CheckOut(ids)) << c.name;
+            WriteTestFile(box.WorkFile("f"), c.after);
+        }
+        WriteTestFile(box.WorkFile("g"), "other, changed\n");
+        const std::string storedBefore = ReadTestFile(p->StoredPath(ids[0]));
+        const int32_t backups = p->BackupCount;
+        const TpjFileState state = p->FindFile(ids[0])->State;
+        {
+            io::TIoHookGuard hook(io::FailNth(io::TIoKind::Write, c.failingTempWrite, ENOSPC,
+                                              "/." + std::to_string(ids[0])));
+            ASSERT_TRUE(p->CheckIn(ids, {}, false)) << c.name;
+        }
+        TpjHistory* h = p->Histories(p->HistoryCount() - 1);
+        EXPECT_EQ(h->IndexOfFile(ids[0]), -1) << c.name;  // no entry for f
+        EXPECT_NE(h->IndexOfFile(ids[1]), -1) << c.name;  // g goes on
+        EXPECT_EQ(p->FindFile(ids[0])->State, state) << c.name;
+        EXPECT_FALSE(IsReadOnly(box.WorkFile("f"))) << c.name;
+        EXPECT_EQ(ReadTestFile(p->StoredPath(ids[0])), storedBefore) << c.name;
+        EXPECT_EQ(p->BackupCount, backups) << c.name;
+        EXPECT_TRUE(NamesContaining(p->ProjectFolder(), ",").empty()) << c.name;
+        EXPECT_TRUE(NamesContaining(p->ProjectFolder(), TempMarker).empty()) << c.name;
+        // A later attempt succeeds.
+        ASSERT_TRUE(p->CheckIn({ids[0]}, {}, false)) << c.name;
+        EXPECT_EQ(ReadTestFile(p->StoredPath(ids[0])), c.after) << c.name;
+    }
+}
+
+TEST(Faults, AFailedCopyInUndoCheckOutShowsTheSystemText)
+{
+    struct Case {
+        const char* name;
+        io::TIoKind kind;
+        int error;
+        const char* text;
+    } cases[] = {
+        {"rename fails", io::TIoKind::Rename, ENOSPC, "No space left on device"},
+        // The working file stays read-only: the copy refuses it, root or not.
+        {"read-only target", io::TIoKind::Chmod, EPERM, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        TRepoSandbox box;
+        TProject* p = box.OpenNewProject();
+        auto ids = box.AddWorkFiles(p, {{"f", "old\n"}, {"g", "g\n"}});
+        ASSERT_TRUE(p->CheckIn(ids, {}, false));
+        ASSERT_TRUE(p->CheckOut(ids));
+        WriteTestFile(box.WorkFile("f"), "edited\n");
+        WriteTestFile(box.WorkFile("g"), "edited\n");
+        if (c.kind == io::TIoKind::Chmod)
+            SetReadOnly(box.WorkFile("f"), true);
+        {
+            io::TIoHookGuard hook(io::FailNth(c.kind, 1, c.error, "/work/f"));
+            p->UndoCheckOut(ids);
+        }
+        ASSERT_EQ(box.Prompter.Log().size(), 1u) << c.name;
+        EXPECT_EQ(box.Prompter.Log()[0].Kind, TScriptedPrompter::TEntry::TKind::Error) << c.name;
+        EXPECT_EQ(box.Prompter.Log()[0].Caption, "") << c.name;
+        EXPECT_EQ(box.Prompter.Log()[0].Text, c.text) << c.name;
+        EXPECT_EQ(p->FindFile(ids[0])->State, fsOut) << c.name;
+        EXPECT_EQ(ReadTestFile(box.WorkFile("f")), "edited\n") << c.name;
+        EXPECT_EQ(p->FindFile(ids[1])->State, fsIn) << c.name; // the loop goes on
+        EXPECT_EQ(ReadTestFile(box.WorkFile("g")), "g\n") << c.name;
+    }
+}
+
+TEST(Faults, AReadingErrorPartWayThroughACheckInChangesNothing)
+{
+    struct Case {
+        const char* name;
+        io::TIoKind kind;
+        const char* path;
+    } cases[] = {
+        {"open of the second working file", io::TIoKind::Open, "/work/b"},
+        {"read of the second working file", io::TIoKind::Read, "/work/b"},
+        {"read of the third stored copy", io::TIoKind::Read, "/database/0/2"},
+    };
+    for (const Case& c : cases) {
+        TRepoSandbox box;
+        TProject* p = box.OpenNewProject();
+        auto ids = box.AddWorkFiles(p, {{"a", "a1\n"}, {"b", "b1\n"}, {"c", std::string("\x01", 1)}, {"d", "new\n"}});
+        ASSERT_TRUE(p->CheckIn({ids[0], ids[1], ids[2]}, {}, false));
+        ASSERT_TRUE(p->CheckOut({ids[0], ids[1], ids[2]}));
+        WriteTestFile(box.WorkFile("a"), "a2\n");
+        WriteTestFile(box.WorkFile("b"), "b2\n");
+        WriteTestFile(box.WorkFile("c"), std::string("\x02", 1));
+        const TFolderSnapshot before = TFolderSnapshot::Take(box.Tmp.Path());
+        const int32_t histories = p->HistoryCount();
+        const TDateTime lastCheckIn = p->LastCheckIn;
+        // The outside-change check reads nothing here (no In files), so the first matching
+        // call is the check-in's own.
+        {
+            io::TIoHookGuard hook(io::FailNth(c.kind, 1, EIO, c.path));
+            EXPECT_THROW(p->CheckIn({ids[3], ids[0], ids[1], ids[2]}, {"x"}, false), EFileError) << c.name;
+        }
+        const TFolderSnapshot after = TFolderSnapshot::Take(box.Tmp.Path());
+        EXPECT_TRUE(before == after) << c.name << "\n" << before.Differences(after);
+        EXPECT_EQ(p->HistoryCount(), histories) << c.name;
+        EXPECT_EQ(p->LastCheckIn, lastCheckIn) << c.name;
+        EXPECT_EQ(p->BackupCount, 0) << c.name;
+        EXPECT_EQ(p->FindFile(ids[3])->State, fsNew) << c.name;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(p->FindFile(ids[static_cast<size_t>(i)])->State, fsOut) << c.name;
+        // And it works once the fault is gone.
+        ASSERT_TRUE(p->CheckIn({ids[3], ids[0], ids[1], ids[2]}, {"x"}, false)) << c.name;
+        EXPECT_EQ(p->Histories(p->HistoryCount() - 1)->Count(), 4) << c.name;
+    }
+}
+
+TEST(Faults, FailuresWhileCommittingLeaveTheRepositoryAsItWas)
+{
+    // A failing flush of the new files or a failing write of the journal: the check-in
+    // raises, the model and the disk keep the state before it.
+    struct Case {
+        const char* name;
+        io::TIoKind kind;
+        const char* path;
+    } cases[] = {
+        {"flush", io::TIoKind::Fsync, ""},
+        {"history write", io::TIoKind::Write, ".History.bin"},
+        {"catalogue write", io::TIoKind::Write, ".projects.bin"},
+        {"journal write", io::TIoKind::Write, ".CheckIn.journal"},
+        {"journal rename", io::TIoKind::Rename, "CheckIn.journal"},
+    };
+    for (const Case& c : cases) {
+        TRepoSandbox box;
+        TProject* p = box.OpenNewProject();
+        auto ids = box.AddWorkFiles(p, {{"a", "a1\n"}, {"b", std::string("\x01", 1)}});
+        ASSERT_TRUE(p->CheckIn(ids, {}, false));
+        ASSERT_TRUE(p->CheckOut(ids));
+        WriteTestFile(box.WorkFile("a"), "a2\n");
+        WriteTestFile(box.WorkFile("b"), std::string("\x02", 1));
+        const TFolderSnapshot before = TFolderSnapshot::Take(box.Tmp.Path());
+        {
+            io::TIoHookGuard hook(io::FailNth(c.kind, 1, EIO, c.path));
+            EXPECT_THROW(p->CheckIn(ids, {}, false), EFileError) << c.name;
+        }
+        const TFolderSnapshot after = TFolderSnapshot::Take(box.Tmp.Path());
+        EXPECT_TRUE(before == after) << c.name << "\n" << before.Differences(after);
+        EXPECT_EQ(p->HistoryCount(), 1) << c.name;
+        EXPECT_EQ(p->BackupCount, 0) << c.name;
+        EXPECT_EQ(p->FindFile(ids[0])->State, fsOut) << c.name;
+        box.Restart();
+        ASSERT_TRUE(box.Root->OpenProject("Demo")) << c.name;
+        EXPECT_EQ(box.Root->Current()->HistoryCount(), 1) << c.name;
+    }
+}
