@@ -1,0 +1,83 @@
+// The history viewer: one check-in of a project with its time, its comment and the files it
+// touched. From it the user saves the version of selected files before or after the check-in
+// into a folder, and compares the two versions of a file. It reads the repository and never
+// changes it.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QAction;
+class QGroupBox;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+class TProject;
+class TpjHistory;
+struct TpjHisRec;
+
+class TFmHisView : public QDialog {
+    Q_OBJECT
+public:
+    // Neither the check-in nor the project is owned; both must outlive the dialog. The
+    // dialog is filled here.
+    TFmHisView(QWidget* owner, const TpjHistory* history, TProject* project);
+    ~TFmHisView() override;
+
+    // The main window's entry: shows check-in historyIndex of the project modally and
+    // returns when the user closes the dialog. An index out of range shows nothing.
+    static void ShowHistory(QWidget* parent, TProject* project, int historyIndex);
+
+    // Chooses the target folder of Save Older / Save Newer; an empty result cancels. The
+    // constructor sets it to the folder dialog; tests replace it. (Questions and errors go
+    // through TMessageBox, which tests answer there.)
+    std::function<QString()> ChooseFolder;
+
+    // Column widths of the entries list are the designed ones grown to the widest text,
+    // plus this margin.
+    static constexpr int ColumnMargin = 10;
+    static constexpr int FileNameWidth = 100;
+    static constexpr int FullPathWidth = 380;
+
+    // The handlers of the actions.
+    void actlst1Update();
+    void actBeforeExecute();
+    void actAfterExecute();
+    void actViewDiffExecute();
+
+private:
+    void BuildForm();
+    void Fill();
+    void SaveVersions(bool before);
+    // Saves one entry's version into folder (with its trailing '/'), unless there is no such
+    // version or the user declines to replace an existing file. Throws on a read or write
+    // error.
+    void SaveEntry(const TpjHisRec& entry, bool before, const std::string& folder);
+    void ViewDiffOfEntry(const TpjHisRec& entry);
+    void ShowAlone(const std::string& content, const QString& title);
+    void CompareExternally(const std::string& older, const std::string& newer,
+                           const TpjHisRec& entry);
+    QString DefaultChooseFolder();
+    void ShowError(const std::exception& e);
+
+    const TpjHistory* History;
+    TProject* Project;
+
+    QGroupBox* grp1 = nullptr;
+    QPlainTextEdit* mmoRmk = nullptr;
+    QGroupBox* grp2 = nullptr;
+    QTreeWidget* lvHisView = nullptr;
+    QAction* actBefore = nullptr;
+    QAction* actAfter = nullptr;
+    QAction* actViewDiff = nullptr;
+    QPushButton* btnBefore = nullptr;
+    QPushButton* btnAfter = nullptr;
+    QPushButton* btnDiff = nullptr;
+    QPushButton* btnOK = nullptr;
+};
