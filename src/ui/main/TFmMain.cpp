@@ -415,6 +415,8 @@ void TFmMain::CreateMenus()
             else
                 sub->addSeparator();
         }
+        // Only the active page's sub-menu is ever enabled; the update handler picks it.
+        sub->menuAction()->setEnabled(false);
         FOperateMenus[i] = sub;
     }
     operate->addSeparator();
