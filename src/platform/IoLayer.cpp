@@ -45,7 +45,18 @@ bool RefusedFd(TIoKind kind, int fd)
     return Refused(kind, it == FdPaths().end() ? std::string() : it->second);
 }
 
+bool& Flushing()
+{
+    static bool on = true;
+    return on;
+}
+
 } // namespace
+
+void SetFlushing(bool on)
+{
+    Flushing() = on;
+}
 
 void SetIoHook(TIoHook hook)
 {
@@ -129,7 +140,7 @@ int Fsync(int fd)
 {
     if (RefusedFd(TIoKind::Fsync, fd))
         return -1;
-    return ::fsync(fd);
+    return Flushing() ? ::fsync(fd) : 0;
 }
 
 int Rename(const std::string& from, const std::string& to)
@@ -171,6 +182,8 @@ int SyncFileSystem(const std::string& path)
 {
     if (Refused(TIoKind::Fsync, path))
         return -1;
+    if (!Flushing())
+        return 0;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;

@@ -35,6 +35,10 @@ public:
     TIoHookGuard& operator=(const TIoHookGuard&) = delete;
 };
 
+// Tests that do not stop the machine can switch the flushes off (Fsync and SyncFileSystem
+// then succeed at once) to run faster; on by default.
+void SetFlushing(bool on);
+
 // The wrappers: POSIX semantics (-1 and errno on failure). Read and Write retry on EINTR;
 // WriteAll writes the whole buffer or fails.
 int Open(const std::string& path, int flags, mode_t mode = 0);

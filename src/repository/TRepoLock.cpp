@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -45,9 +46,12 @@ void TRepoLock::Acquire()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(FFd, 0) == 0)
-        (void)!::pwrite(FFd, pid.data(), pid.size(), 0);
+    // The holder's process id, for the refusal message of another writer; written in a
+    // fixed width over the previous one (no truncation, which would make the file system
+    // flush the file).
+    char pid[16];
+    int n = std::snprintf(pid, sizeof pid, "%-11d\n", static_cast<int>(::getpid()));
+    (void)!::pwrite(FFd, pid, static_cast<size_t>(n), 0);
 }
 
 void TRepoLock::Release()
