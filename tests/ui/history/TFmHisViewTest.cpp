@@ -485,8 +485,13 @@ TEST_F(HistoryViewer, ViewDiffOfChangedTextFilesOpensOneBuiltInViewerPerRow)
     QApplication::sendEvent(vp, &dbl);
     QTest::mouseRelease(vp, Qt::LeftButton, {}, r.center());
     EXPECT_EQ(NewWindows<TFmViewDiff>(Before).size(), 3u);
+    // Enter in the list presses the default button, View Diff.
+    v->activateWindow();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(NewWindows<TFmViewDiff>(Before).size(), 4u);
     v.reset();
-    EXPECT_EQ(NewWindows<TFmViewDiff>(Before).size(), 3u);
+    EXPECT_EQ(NewWindows<TFmViewDiff>(Before).size(), 4u);
 }
 
 // A version that exists on one side only is shown alone, read-only, in the file viewer.
