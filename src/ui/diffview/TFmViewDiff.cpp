@@ -2,6 +2,8 @@
 
 #include "app/AppGlobals.h"
 #include "app/THelpHandler.h"
+#include "app/TMessageBox.h"
+#include "app/TModalRunner.h"
 #include "ui/diffview/DiffViewImages.h"
 #include "ui/diffview/TExListBox.h"
 #include "ui/diffview/TFmGotoLn.h"
@@ -17,7 +19,6 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -649,7 +650,7 @@ void TFmViewDiff::GotoSideLine(TFrmView* side)
 {
     TFmGotoLn dlg(this);
     dlg.SetRange(side->MaxLineNo());
-    if (dlg.exec() == QDialog::Accepted)
+    if (TModalRunner::Exec(dlg) == QDialog::Accepted)
         side->GotoLine(dlg.EnteredLine());
 }
 
@@ -675,13 +676,13 @@ void TFmViewDiff::SaveSide(TFrmView* side)
     const QString lastDir = QString::fromStdString(AppSettings().LastDir("Diff"));
     if (!lastDir.isEmpty())
         dlgSave.setDirectory(lastDir);
-    if (dlgSave.exec() != QDialog::Accepted || dlgSave.selectedFiles().isEmpty())
+    if (TModalRunner::Exec(dlgSave) != QDialog::Accepted || dlgSave.selectedFiles().isEmpty())
         return;
     const QString fileName = dlgSave.selectedFiles().constFirst();
     try {
         side->SaveToFile(fileName.toStdString());
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), QString::fromStdString(e.what()));
+        TMessageBox::Error(this, QString::fromStdString(e.what()));
         return;
     }
     AppSettings().SetLastDir("Diff", (QFileInfo(fileName).absolutePath() + QLatin1Char('/')).toStdString());

@@ -1,5 +1,8 @@
 #include "ui/diffview/TFmViewDiff.h"
 
+#include "app/TMessageBox.h"
+#include "app/TModalRunner.h"
+
 #include "ui/diffview/ShowDiff.h"
 #include "ui/diffview/TExListBox.h"
 #include "ui/diffview/TFmGotoLn.h"
@@ -222,6 +225,35 @@ TEST_F(ViewDiff, SaveLeftOfAnAddedLinesComparisonWritesTheOlderText)
     Act(w, "actSaveLeft")->trigger();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("out/left.txt.txt"))));
     delete w;
+}
+
+TEST_F(ViewDiff, AFailedSaveIsReportedAndTheWindowStays)
+{
+    auto w = Make("SAS");
+    // A path under a regular file cannot be created.
+    QFile blocker(QString::fromStdString(Path("plain")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TModalRunner::SetHook([&](QDialog& d) {
+        auto* dlg = qobject_cast<QFileDialog*>(&d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dlg->selectFile(QString::fromStdString(Path("plain/left.txt")));
+        return int(QDialog::Accepted);
+    });
+    std::vector<TMessageRequest> boxes;
+    TMessageBox::SetAnswerer([&](const TMessageRequest& r) {
+        boxes.push_back(r);
+        return int(mbOK);
+    });
+    Act(w.get(), "actSaveLeft")->trigger();
+    TModalRunner::SetHook(nullptr);
+    TMessageBox::SetAnswerer(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Icon, TMsgIcon::Error);
+    EXPECT_TRUE(boxes[0].Text.contains("plain/left.txt")) << boxes[0].Text.toStdString();
+    EXPECT_EQ(AppSettings().LastDir("Diff"), "") << "nothing stored after a failure";
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(ViewDiff, CopySkipsFillerRows)
