@@ -116,6 +116,14 @@ int THighlightTokenizer::Compile(const THlRange& range, int parent, const THlAtt
         if (!Ranges[s].Open.isEmpty())
             MarkFirst(Ranges[s].Open[0], c.OpenFirst, c.WideOpenFirst);
     }
+    // A symbol found anywhere that begins with a word character could begin inside a term.
+    CompiledRange& c = Ranges[index];
+    auto midTerm = [&c](const QString& symbol, bool anyTerm) {
+        return !symbol.isEmpty() && anyTerm && !c.IsDelim(symbol[0]);
+    };
+    c.TermsAtomic = !midTerm(c.Close, c.AnyTerm);
+    for (int s : c.Subs)
+        c.TermsAtomic = c.TermsAtomic && !midTerm(Ranges[s].Open, Ranges[s].AnyTerm);
     (void)parent;
     return index;
 }
@@ -245,6 +253,10 @@ int THighlightTokenizer::TokenizeLine(QStringView line, int state, std::vector<R
                 while (end < n && !r.IsDelim(line[end]))
                     ++end;
                 const int len = end - pos;
+                if (!runs && r.TermsAtomic) {
+                    pos = end; // only the state is wanted, and the term cannot change it
+                    continue;
+                }
                 int format = -1;
                 if (len <= r.LongestWord) {
                     folded.assign(reinterpret_cast<const char16_t*>(line.utf16()) + pos, len);
@@ -257,6 +269,8 @@ int THighlightTokenizer::TokenizeLine(QStringView line, int state, std::vector<R
                 }
                 if (format < 0 && ch.isDigit())
                     format = r.Num;
+                if (format < 0 && r.TermsAtomic)
+                    format = r.Def;
                 if (format >= 0) {
                     addRun(pos, len, format);
                     pos = end;

@@ -75,6 +75,8 @@ private:
         std::bitset<128> SymbolFirst;
         bool WideSymbolFirst = false;
         int Def, Num;
+        // No closing or opening symbol can begin inside a term, so a term is taken whole.
+        bool TermsAtomic = true;
 
         bool IsDelim(QChar c) const
         {

@@ -91,7 +91,7 @@ TFmHighLight::TFmHighLight(QWidget* owner, THighlighter* highlighter) : QDialog(
     chkEndLn->setEnabled(false);
     lst1 = new QListWidget(grp1);
     lst1->setObjectName(QStringLiteral("lst1"));
-    lst1->setGeometry(216, 120, 210, 50);
+    lst1->setGeometry(216, 118, 210, 54);
     {
         QPalette pal = lst1->palette();
         pal.setColor(QPalette::Base, QColor(225, 225, 225));

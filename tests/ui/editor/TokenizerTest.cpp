@@ -15,7 +15,7 @@ namespace {
 // Foreground colours of the rules, one letter each; '.' is text without a colour. A bold
 // character is shown in lower case.
 const std::map<int, char> Letters = {{1, 'K'}, {2, 'O'}, {3, 'N'}, {4, 'C'}, {5, 'T'}, {6, 'S'},
-                                     {7, 'E'}, {8, 'P'}, {9, 'D'}, {10, 'B'}, {11, 'H'}};
+                                     {7, 'E'}, {8, 'P'}, {9, 'D'}, {10, 'B'}, {11, 'H'}, {12, 'G'}};
 
 const char* const Rules = R"(<?xml version="1.0" encoding="UTF-8"?>
 <UniHighlighter version="1">
@@ -50,6 +50,10 @@ const char* const Rules = R"(<?xml version="1.0" encoding="UTF-8"?>
       <Def><Fore>10</Fore></Def>
       <OpenSymbol>begin</OpenSymbol><CloseSymbol>end</CloseSymbol>
       <AnyTerm>False</AnyTerm><CaseSensitive>False</CaseSensitive>
+    </Range>
+    <Range Name="Tag">
+      <Def><Fore>12</Fore></Def>
+      <OpenSymbol>xx</OpenSymbol><CloseSymbol>yy</CloseSymbol>
     </Range>
     <Range Name="Hex">
       <Def><Fore>11</Fore></Def>
@@ -121,12 +125,18 @@ TEST_F(TokenizerTest, LinesInSequence)
         {"xint int2 int", "..........KKK", {"Main"}},
         {"a->b", ".OO.", {"Main"}},
         {"/* NOTE */", "CCCccccCCC", {"Main"}},
+        {"axxb yy c", ".GGGGGG..", {"Main"}}, // symbols found inside a term
+        {"int yy xx", "KKK....GG", {"Main", "Tag"}},
+        {"byyb", "GGG.", {"Main"}},
         {"", "", {"Main"}},
     };
     THighlightTokenizer t(Hl.MainRange);
     int state = THighlightTokenizer::InitialState;
     for (const Case& c : cases) {
+        // Only the state, as for lines that are not painted: the same state.
+        const int stateOnly = t.TokenizeLine(QString::fromUtf8(c.line), state, nullptr);
         EXPECT_EQ(Paint(t, QString::fromUtf8(c.line), state), std::string(c.colours)) << c.line;
+        EXPECT_EQ(stateOnly, state) << c.line;
         EXPECT_EQ(t.RangeNames(state), c.openAfter) << c.line;
     }
 }
