@@ -5,6 +5,7 @@
 #include "app/THintDelayStyle.h"
 #include "app/TInstanceGuard.h"
 #include "app/TMessageBox.h"
+#include "app/TTermSignals.h"
 #include "ui/main/TFmMain.h"
 #include "ui/main/TStateImageList.h"
 
@@ -43,6 +44,10 @@ int main(int argc, char** argv)
     QObject::connect(&guard, &TInstanceGuard::RaiseRequested, &window, &TFmMain::BringToFront);
     guard.SetInteractive(true);
     window.show();
+
+    // Asked to end from outside (log-out, Ctrl+C): close the window as the user would.
+    TTermSignals endSignals;
+    QObject::connect(&endSignals, &TTermSignals::EndRequested, &window, &QWidget::close);
 
     // 6. The message loop, until the main window closes.
     return app.exec();
