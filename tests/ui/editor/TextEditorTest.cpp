@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTextBlock>
 
@@ -150,6 +151,15 @@ TEST(TextEditor, FindWalksForwardAndStopsAtTheEnd)
     }
 }
 
+TEST(TextEditor, MissingFontFallsBackToTheFixedPitchFont)
+{
+    TTextEditor editor;
+    editor.SetEditorFont(QFont("No Such Family 4711", 13));
+    EXPECT_NE(editor.font().family(), "No Such Family 4711");
+    EXPECT_EQ(editor.font().pointSize(), 13);
+    EXPECT_TRUE(QFontInfo(editor.font()).fixedPitch()) << editor.font().family().toStdString();
+}
+
 TEST(TextEditor, ReadOnlyStillHasACaret)
 {
     TTextEditor editor;
@@ -188,9 +198,10 @@ TEST_F(HighlightedEditor, OnlyWhatIsPaintedIsHighlighted)
     Editor.moveCursor(QTextCursor::Up);
     Paint(Editor);
     EXPECT_EQ(ForeAt(Editor.document()->findBlockByNumber(99990), 0), comment);
-    // Painting is not a change of the text.
+    // Painting is not a change of the text, nor a step to undo.
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(Editor.document()->isModified());
+    EXPECT_FALSE(Editor.CanUndo());
 }
 
 TEST_F(HighlightedEditor, EditsRepaintTheLinesAfterThem)

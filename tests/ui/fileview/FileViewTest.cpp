@@ -6,6 +6,7 @@
 #include "ui/editor/THighlighter.h"
 #include "ui/editor/TTextEditor.h"
 #include "ui/fileview/TFmFileView.h"
+#include "ui/fileview/TKeyboardLeds.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -268,6 +269,34 @@ TEST_F(FileView, FontIsStoredAndApplied)
     // A new viewer takes the stored font.
     TFmFileView* w = Make("main.c", true);
     EXPECT_EQ(w->sysedt->font().pointSize(), 14);
+}
+
+TEST_F(FileView, LockKeysFromTheKeyboardLeds)
+{
+    TFmFileView* v = Make("main.c", true);
+    QDir leds(Home.filePath("leds"));
+    struct Case {
+        const char* led;
+        const char* brightness;
+        const char* num;
+        const char* cap;
+    } cases[] = {
+        {nullptr, nullptr, "", ""},
+        {"input3::numlock", "1", "NUM", ""},
+        {"input3::capslock", "1", "NUM", "CAP"},
+        {"input3::numlock", "0", "", "CAP"},
+    };
+    TKeyboardLeds::SetFolder(leds.path());
+    for (const Case& c : cases) {
+        if (c.led) {
+            leds.mkpath(c.led);
+            WorkFile(QStringLiteral("leds/%1/brightness").arg(c.led), c.brightness);
+        }
+        v->UpdateActions();
+        EXPECT_EQ(v->statPanels[2]->text(), QString(c.num));
+        EXPECT_EQ(v->statPanels[3]->text(), QString(c.cap));
+    }
+    TKeyboardLeds::SetFolder(QString());
 }
 
 TEST_F(FileView, StatusPanelsAndHints)
