@@ -98,6 +98,9 @@ public:
     void AppendHistory(std::unique_ptr<TpjHistory> history);
     void ClearFiles();
 
+    // Fills the history from the bytes of History.bin and, when there is one, of
+    // History.chk (LoadHistory without the files).
+    void ParseHistory(const std::string& data, const std::optional<std::string>& check);
     // The contents of History.bin and History.chk for the check-ins in memory.
     void BuildHistoryFiles(std::string& history, std::string& check) const;
     // Keeps a history file that could not be read whole under a new name (a link, so the

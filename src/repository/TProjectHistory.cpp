@@ -39,16 +39,28 @@ void TProject::LoadHistory()
     if (!PathExists(path))
         return;
     std::string data = ReadWholeFile(path);
+    std::optional<std::string> check;
+    if (PathExists(HistoryCheckPath())) {
+        try {
+            check = ReadWholeFile(HistoryCheckPath());
+        } catch (const EFileError&) {
+            check = std::string(); // unreadable: as damaged
+        }
+    }
+    ParseHistory(data, check);
+}
 
+void TProject::ParseHistory(const std::string& data, const std::optional<std::string>& check)
+{
+    ClearHistories();
+    FHistoryLoaded = true;
+    FHistoryWhole = true;
+    FRebuildFrom = 0;
     THistoryIndex index;
     bool haveIndex = false;
     bool damagedIndex = false;
-    if (PathExists(HistoryCheckPath())) {
-        try {
-            haveIndex = index.Load(ReadWholeFile(HistoryCheckPath()));
-        } catch (const EFileError&) {
-            haveIndex = false;
-        }
+    if (check) {
+        haveIndex = index.Load(*check);
         damagedIndex = !haveIndex;
     }
     auto matches = [&](size_t range, size_t begin, size_t end) {

@@ -121,7 +121,15 @@ void TProjects::LoadCatalogue()
         SaveCatalogue();
         return;
     }
-    TMemoryStream stream(ReadWholeFile(CatalogueFile()));
+    ParseCatalogue(ReadWholeFile(CatalogueFile()));
+}
+
+void TProjects::ParseCatalogue(const std::string& data)
+{
+    Clear();
+    CurrentIndex = -1;
+    FCatalogueUnreadable = false;
+    TMemoryStream stream(data);
     int32_t count = 0;
     try {
         if (ReadStr(stream) != kCatalogueSignature || ReadInt(stream) > kCatalogueVersion) {

@@ -58,6 +58,8 @@ public:
     TRepoLock& Lock() { return *FLock; }
     void AppendProject(std::unique_ptr<TProject> project);
     std::string BuildCatalogue() const;
+    // Fills the root from the bytes of a catalogue file (LoadCatalogue without the file).
+    void ParseCatalogue(const std::string& data);
     void KeepUnreadableCatalogueAside();
     // A check-in whose journal could not be completed in this run: completed before the
     // next write.
