@@ -9,6 +9,11 @@ bool TDiff::Execute(const std::uint32_t* ints1, const std::uint32_t* ints2, std:
                     std::int32_t len2)
 {
     Clear();
+    // Pending runs left by a call that ended in an exception (out of memory, or one thrown
+    // by OnStep) must not leak into this one.
+    LastAdd.reset();
+    LastDel.reset();
+    LastMod.reset();
     if (ints1 == nullptr || ints2 == nullptr)
         return false;
     FInts1 = ints1;

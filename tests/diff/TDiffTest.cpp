@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,46 @@ TEST(TDiff, AbsentArrayIsRefused)
     EXPECT_FALSE(diff.Execute(nullptr, ints, 0, 2));
     EXPECT_EQ(diff.ChangeCount(), 0);
     EXPECT_FALSE(diff.Execute(ints, nullptr, 2, 0));
+}
+
+TEST(TDiff, SearchBeyondTheDiagonalsGivesUp)
+{
+    // One side longer than the other by more than MAX_DIAGONAL lines, nothing in common:
+    // the search cannot reach the end diagonal, so it gives up with no records.
+    const std::vector<std::uint32_t> a(static_cast<std::size_t>(TDiff::MAX_DIAGONAL) + 5, 1);
+    const std::uint32_t b[] = {2};
+    TDiff diff;
+    EXPECT_FALSE(diff.Execute(a.data(), b, static_cast<std::int32_t>(a.size()), 1));
+    EXPECT_EQ(diff.ChangeCount(), 0);
+    // With the one line in common the middle is found in time.
+    const std::uint32_t c[] = {1};
+    EXPECT_TRUE(diff.Execute(a.data(), c, static_cast<std::int32_t>(a.size()), 1));
+    EXPECT_EQ(Records(diff), (std::vector<TChangeRec>{Del(1, TDiff::MAX_DIAGONAL + 4)}));
+}
+
+TEST(TDiff, AnExceptionFromTheCallbackLeavesNothingBehind)
+{
+    const std::uint32_t a[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::uint32_t b[] = {10, 2, 11, 4, 12, 6, 13, 8, 14};
+    TDiff diff;
+    int steps = 0;
+    diff.OnStep = [&] { ++steps; };
+    ASSERT_TRUE(diff.Execute(a, b, 9, 9));
+    const auto expected = Records(diff);
+    const int total = steps;
+    ASSERT_GT(total, 3);
+    // Stopped at every step in turn, when runs are pending too; the next call is whole.
+    for (int stopAt = 1; stopAt <= total; ++stopAt) {
+        steps = 0;
+        diff.OnStep = [&] {
+            if (++steps == stopAt)
+                throw std::runtime_error("stop");
+        };
+        EXPECT_THROW(diff.Execute(a, b, 9, 9), std::runtime_error);
+        diff.OnStep = nullptr;
+        ASSERT_TRUE(diff.Execute(a, b, 9, 9));
+        EXPECT_EQ(Records(diff), expected) << "stopped at step " << stopAt;
+    }
 }
 
 TEST(TDiff, ClearEmptiesTheList)
