@@ -142,22 +142,28 @@ TEST(TDiff, ClearEmptiesTheList)
 
 TEST(TDiff, CallbackRunsOncePerSearchStep)
 {
-    // Nothing in common, 3 against 3 lines: the middle is met at D = 3 in the top range,
-    // then the two halves are each decided at D = 1 or D = 2.
-    const std::uint32_t a[] = {1, 2, 3};
-    const std::uint32_t b[] = {4, 5, 6};
     TDiff diff;
     int steps = 0;
     diff.OnStep = [&] { ++steps; };
+
+    // Nothing in common, 3 against 3 lines: the searches meet after 3 steps, at a corner,
+    // which leaves two ranges with one side empty (no search needed).
+    const std::uint32_t a[] = {1, 2, 3};
+    const std::uint32_t b[] = {4, 5, 6};
     ASSERT_TRUE(diff.Execute(a, b, 3, 3));
     EXPECT_EQ(Records(diff), (std::vector<TChangeRec>{Mdf(0, 0, 3)}));
-    EXPECT_GT(steps, 2);
-    const int stepsOfDifferent = steps;
+    EXPECT_EQ(steps, 3);
 
+    // One line changed: the two edits are found in the first step.
+    steps = 0;
+    const std::uint32_t c[] = {1, 9, 3};
+    ASSERT_TRUE(diff.Execute(a, c, 3, 3));
+    EXPECT_EQ(steps, 1);
+
+    // Equal texts need no search step.
     steps = 0;
     ASSERT_TRUE(diff.Execute(a, a, 3, 3));
-    EXPECT_EQ(steps, 0) << "equal texts need no search step";
-    EXPECT_GT(stepsOfDifferent, steps);
+    EXPECT_EQ(steps, 0);
 }
 
 // Drives the merging of single edits directly.
