@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 
@@ -61,7 +62,12 @@ TFmHisView::TFmHisView(QWidget* owner, const TpjHistory* history, TProject* proj
     actlst1Update();
 }
 
-TFmHisView::~TFmHisView() = default;
+TFmHisView::~TFmHisView()
+{
+    // The viewers still open go with the dialog; they must not call back into it then.
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        disconnect(w, nullptr, this, nullptr);
+}
 
 void TFmHisView::BuildForm()
 {
@@ -199,8 +205,26 @@ void TFmHisView::ShowHistory(QWidget* parent, TProject* project, int historyInde
 {
     if (!project || historyIndex < 0 || historyIndex >= project->HistoryCount())
         return;
-    TFmHisView dialog(parent, project->Histories(historyIndex), project);
-    TModalRunner::Exec(dialog);
+    auto* dialog = new TFmHisView(parent, project->Histories(historyIndex), project);
+    TModalRunner::Exec(*dialog);
+    dialog->ReleaseAfterViewers();
+}
+
+void TFmHisView::ReleaseAfterViewers()
+{
+    hide();
+    OpenViewers = 0;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isWindow() || !w->isVisible())
+            continue;
+        ++OpenViewers;
+        connect(w, &QObject::destroyed, this, [this] {
+            if (--OpenViewers == 0)
+                deleteLater();
+        });
+    }
+    if (OpenViewers == 0)
+        delete this;
 }
 
 void TFmHisView::actlst1Update()
@@ -291,15 +315,14 @@ void TFmHisView::ViewDiffOfEntry(const TpjHisRec& entry)
         if (AppSettings().BCDiffer())
             CompareExternally(*older, *newer, entry);
         else
-            ShowDiffStreams(*older, *newer, std::string(), std::string(), parentWidget());
+            ShowDiffStreams(*older, *newer, std::string(), std::string(), this);
     }
     // Anything else (no version, or a binary one) is passed over.
 }
 
 void TFmHisView::ShowAlone(const std::string& content, const QString& title)
 {
-    // Owned by the main window (the dialog's parent), so it outlives this dialog.
-    TFmFileView::ShowFileView(QByteArray::fromStdString(content), title, false, parentWidget());
+    TFmFileView::ShowFileView(QByteArray::fromStdString(content), title, false, this);
 }
 
 void TFmHisView::CompareExternally(const std::string& older, const std::string& newer,

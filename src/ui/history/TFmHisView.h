@@ -31,8 +31,15 @@ public:
     ~TFmHisView() override;
 
     // The main window's entry: shows check-in historyIndex of the project modally and
-    // returns when the user closes the dialog. An index out of range shows nothing.
+    // returns when the user closes the dialog. An index out of range shows nothing. Viewers
+    // opened from the dialog stay open after it closed.
     static void ShowHistory(QWidget* parent, TProject* project, int historyIndex);
+
+    // The viewers opened from the dialog are its child windows, so that they take input while
+    // the dialog runs modally (a modal dialog blocks every other window). A dialog that is
+    // closed hides and stays, holding them, until the last of them is closed; then it frees
+    // itself. Without open viewers it is freed at once.
+    void ReleaseAfterViewers();
 
     // Chooses the target folder of Save Older / Save Newer; an empty result cancels. The
     // constructor sets it to the folder dialog; tests replace it. (Questions and errors go
@@ -68,6 +75,7 @@ private:
 
     const TpjHistory* History;
     TProject* Project;
+    int OpenViewers = 0;
 
     QGroupBox* grp1 = nullptr;
     QPlainTextEdit* mmoRmk = nullptr;

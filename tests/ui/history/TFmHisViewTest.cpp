@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/THelpHandler.h"
 #include "app/TMessageBox.h"
+#include "app/TModalRunner.h"
 #include "platform/FileHelpers.h"
 #include "platform/TDateTime.h"
 #include "repository/TProject.h"
@@ -471,7 +472,7 @@ TEST_F(HistoryViewer, ViewDiffOfChangedTextFilesOpensOneBuiltInViewerPerRow)
     }
     EXPECT_TRUE(Errors.empty());
 
-    // A double click on a row does the same for that row; the viewers outlive the dialog.
+    // A double click on a row does the same for that row.
     Select(*v, {});
     QTreeWidget* list = List(*v);
     v->show();
@@ -489,8 +490,6 @@ TEST_F(HistoryViewer, ViewDiffOfChangedTextFilesOpensOneBuiltInViewerPerRow)
     v->activateWindow();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_EQ(NewWindows<TFmViewDiff>(Before).size(), 4u);
-    v.reset();
     EXPECT_EQ(NewWindows<TFmViewDiff>(Before).size(), 4u);
 }
 
@@ -656,4 +655,66 @@ TEST_F(HistoryViewer, ShowHistoryRunsTheDialogModallyUntilItIsClosed)
     TFmHisView::ShowHistory(nullptr, Project, 1);
     TFmHisView::ShowHistory(nullptr, Project, -1);
     EXPECT_TRUE(OtherNewWindows(Before).empty());
+}
+
+// Records the windows that a modal window blocked.
+class TBlockWatch : public QObject {
+public:
+    QList<QObject*> Blocked;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::WindowBlocked)
+            Blocked << o;
+        return false;
+    }
+};
+
+TEST_F(HistoryViewer, ViewersOpenedFromTheModalDialogTakeInputAndOutliveIt)
+{
+    const auto ids = Add({{"main.c", "a\nb\n"}});
+    CheckIn(ids);
+    EXPECT_TRUE(Project->CheckOut(ids));
+    WriteFile(Work + "main.c", "a\nB\n");
+    const auto added = Add({{"new.c", "n\n"}});
+    CheckIn({ids[0], added[0]});
+
+    QWidget mainWindow;
+    mainWindow.show();
+    TBlockWatch watch;
+    qApp->installEventFilter(&watch);
+    QPointer<TFmHisView> dialog;
+    TModalRunner::SetHook([&](QDialog& d) {
+        dialog = qobject_cast<TFmHisView*>(&d);
+        QTimer::singleShot(0, &d, [&] {
+            Select(*dialog, {0, 1});
+            Action(*dialog, "actViewDiff")->trigger();
+            dialog->findChild<QPushButton*>("btnOK")->click();
+        });
+        return d.exec();
+    });
+    TFmHisView::ShowHistory(&mainWindow, Project, 1);
+    TModalRunner::SetHook(nullptr);
+    qApp->removeEventFilter(&watch);
+
+    const auto diffs = NewWindows<TFmViewDiff>(Before);
+    const auto files = NewWindows<TFmFileView>(Before);
+    ASSERT_EQ(diffs.size(), 1u);
+    ASSERT_EQ(files.size(), 1u);
+    // The modal dialog blocked the main window but not the viewers it opened.
+    EXPECT_TRUE(watch.Blocked.contains(mainWindow.windowHandle()) || watch.Blocked.contains(&mainWindow));
+    for (QWidget* w : std::initializer_list<QWidget*>{diffs[0], files[0]}) {
+        EXPECT_FALSE(watch.Blocked.contains(w) || watch.Blocked.contains(w->windowHandle()));
+        EXPECT_TRUE(w->isVisible());
+    }
+    // The closed dialog stays hidden while a viewer is open, and goes with the last one.
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_FALSE(dialog->isVisible());
+    diffs[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dialog.isNull());
+    EXPECT_TRUE(files[0]->isVisible());
+    files[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
 }
