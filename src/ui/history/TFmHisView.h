@@ -25,8 +25,8 @@ struct TpjHisRec;
 class TFmHisView : public QDialog {
     Q_OBJECT
 public:
-    // Neither the check-in nor the project is owned; both must outlive the dialog. The
-    // dialog is filled here.
+    // Neither the check-in nor the project is owned; they are read while the dialog is
+    // shown and must live that long. The dialog is filled here.
     TFmHisView(QWidget* owner, const TpjHistory* history, TProject* project);
     ~TFmHisView() override;
 
