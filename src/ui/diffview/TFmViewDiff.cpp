@@ -475,7 +475,8 @@ void TFmViewDiff::PaintGuide(QPainter& c, const QRect& exposed)
     const int wr = pb1->width();
     c.setPen(Qt::black);
     c.setBrush(Qt::white);
-    c.drawRect(5, t + 1, wr - 5 - 1, vr - 1);
+    if (vr > 0)
+        c.drawRect(5, t + 1, wr - 5 - 1, vr - 1);
     const int first = t + 1;
     const int last = t + vr;
     for (int y = std::max(first, y0); y <= std::min(last, exposed.bottom()) && y - 1 < n; ++y) {

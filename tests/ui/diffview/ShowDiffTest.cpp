@@ -157,8 +157,9 @@ TEST_F(ShowDiff, RowsAgreeWithTheDifferenceReport)
         EXPECT_EQ(SideText(w->LeftView()), a);
         EXPECT_EQ(SideText(w->RightView()), b);
         for (const ShownRow& r : RowsOf(*w))
-            if (r.LeftKind == TFrmView::rkSame)
+            if (r.LeftKind == TFrmView::rkSame) {
                 EXPECT_EQ(r.LeftText, r.RightText);
+            }
         delete w;
     }
 }

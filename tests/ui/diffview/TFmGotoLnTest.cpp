@@ -37,8 +37,9 @@ TEST(TFmGotoLn, OkOnlyForANumberInRange)
         edt->setText(QString());
         edt->setText(c.Text);
         EXPECT_EQ(ok->isEnabled(), c.Enabled) << "'" << c.Text << "'";
-        if (c.Enabled)
+        if (c.Enabled) {
             EXPECT_EQ(dlg.EnteredLine(), c.Line);
+        }
     }
 }
 

@@ -111,8 +111,9 @@ TEST_F(ViewDiff, ActionsMenusAndToolBar)
         QAction* a = Act(w.get(), c.Name);
         ASSERT_NE(a, nullptr) << c.Name;
         EXPECT_EQ(a->text(), c.Caption);
-        if (*c.Hint)
+        if (*c.Hint) {
             EXPECT_EQ(a->toolTip(), c.Hint);
+        }
         EXPECT_EQ(a->shortcut().toString(), c.Shortcut) << c.Name;
     }
     const char* buttons[][2] = {{"btnExit", "actSaveLeft"},  {"btnSaveR", "actSaveRight"},
@@ -267,10 +268,8 @@ TEST_F(ViewDiff, CopySkipsFillerRows)
         for (int i = 0; i < 5; ++i)
             list->SetSelected(i, true);
         Act(w.get(), "actCopy")->trigger();
-        if (list == left)
-            EXPECT_EQ(QApplication::clipboard()->text(), "s1\r\nd2\r\nc3\r\ns4\r\n");
-        else
-            EXPECT_EQ(QApplication::clipboard()->text(), "s1\r\na2\r\nC3\r\ns4\r\n");
+        const char* want = list == left ? "s1\r\nd2\r\nc3\r\ns4\r\n" : "s1\r\na2\r\nC3\r\ns4\r\n";
+        EXPECT_EQ(QApplication::clipboard()->text(), want);
     }
     // Only the selected rows.
     left->setFocus();
