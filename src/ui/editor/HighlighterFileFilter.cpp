@@ -41,10 +41,19 @@ QString DefaultFileFilter()
                           "Delphi source(*.pas, *.dfm,*.dpr)|*.pas;*dfm;*dpr|All files(*.*)|*.*");
 }
 
+QString FileFilterOf(const QStringList& defaultFilters)
+{
+    if (defaultFilters.isEmpty())
+        return DefaultFileFilter();
+    QString filter;
+    for (const QString& f : defaultFilters)
+        filter += f + QLatin1Char('|');
+    return filter + QStringLiteral("All files(*.*)|*.*");
+}
+
 QString HighlighterFileFilter(const QString& folder, QString* error)
 {
-    QString filter;
-    bool any = false;
+    QStringList filters;
     for (const QString& path : HighlighterRuleFiles(folder)) {
         THighlighter highlighter;
         QString err;
@@ -53,12 +62,9 @@ QString HighlighterFileFilter(const QString& folder, QString* error)
                 *error = err;
             continue;
         }
-        filter += highlighter.DefaultFilter() + QLatin1Char('|');
-        any = true;
+        filters << highlighter.DefaultFilter();
     }
-    if (!any)
-        return DefaultFileFilter();
-    return filter + QStringLiteral("All files(*.*)|*.*");
+    return FileFilterOf(filters);
 }
 
 QStringList QtNameFilters(const QString& windowsFilter)

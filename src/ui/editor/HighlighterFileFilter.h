@@ -23,6 +23,10 @@ QString HighlighterDefaultFilter(const QString& languageName, const QString& ext
 // line) is put into *error when error is given; the first error wins.
 QString HighlighterFileFilter(const QString& folder, QString* error = nullptr);
 
+// The same filter from the default filters of highlighters already loaded (in folder
+// order); the fixed default filter when the list is empty.
+QString FileFilterOf(const QStringList& defaultFilters);
+
 // The filter used when there are no rule files.
 QString DefaultFileFilter();
 

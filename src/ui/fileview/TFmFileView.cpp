@@ -163,7 +163,6 @@ TFmFileView::~TFmFileView()
 
 bool TFmFileView::Create(const QString& highlighterFolder, QString* error)
 {
-    HighlighterFolderPath = highlighterFolder;
     sysedt->SetHighlighter(nullptr);
     while (!HighlighterList.empty())
         HighlighterList.pop_back();
@@ -396,8 +395,11 @@ void TFmFileView::actOpenExecute()
         dlgOpen->setFileMode(QFileDialog::ExistingFile);
         dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
         dlgOpen->setOption(QFileDialog::DontResolveSymlinks, true);
-        QString error;
-        const QStringList filters = QtNameFilters(HighlighterFileFilter(HighlighterFolderPath, &error));
+        // Built from the highlighters this window loaded: the rule files are not read again.
+        QStringList defaults;
+        for (const auto& h : HighlighterList)
+            defaults << h->DefaultFilter();
+        const QStringList filters = QtNameFilters(FileFilterOf(defaults));
         dlgOpen->setNameFilters(filters);
         if (filters.size() >= 3)
             dlgOpen->selectNameFilter(filters[2]); // entry 3

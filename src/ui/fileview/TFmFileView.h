@@ -117,5 +117,4 @@ private:
     int Rule = -1;
     TFmFind* FmFind = nullptr;
     QTimer* IdleTimer;
-    QString HighlighterFolderPath;
 };
