@@ -33,7 +33,7 @@ public:
     void Replay() const;
 
     // Completes or undoes an interrupted check-in of the project folder (with its trailing
-    // '/'); also removes leftover temporary files of the catalogue in programFolder.
+    // '/'), and removes the temporary files left in it. Run with the repository lock held.
     static void Recover(const std::string& projectFolder);
 
     static constexpr const char* FileName = "CheckIn.journal";

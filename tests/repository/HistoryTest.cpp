@@ -148,6 +148,7 @@ TEST(History, LineEndsOfEveryKindRebuildByteForByte)
         {"emptied, CR LF", "a\r\nb\r\n", "", false},
         {"formerly empty", "", "x\ny\n", true},
         {"turned binary", "a\nb\n", std::string("a\0b\n", 4), false},
+        {"lone LF added to CR LF", "a\r\nb\r\n", "a\r\nb\nc\r\n", false},
         {"binary turned text", std::string("\x01\x02", 2), "text\n", false},
     };
     for (const Case& c : cases) {
