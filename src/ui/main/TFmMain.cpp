@@ -268,6 +268,9 @@ QWidget* TFmMain::CreateFilesPage()
     FTvFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     FTvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
     FTvFiles->setMinimumWidth(20);
+    // Long folder names scroll sideways rather than being cut short.
+    FTvFiles->header()->setStretchLastSection(false);
+    FTvFiles->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     FLvFiles = CreateList("lvFiles", true,
                           {QStringLiteral("File Name"), QStringLiteral("Full Path"),
                            QStringLiteral("Latest check in Time"), QStringLiteral("Size")},
@@ -555,9 +558,26 @@ void TFmMain::RestoreWindow()
     const QTreeWidget* lists[4] = {FLvFiles, FLvProj, FLvHis, FLvCheckIn};
     for (const QTreeWidget* list : lists) {
         const std::string section = list->objectName().toStdString();
+        // Before any width was saved (first start) a list keeps its designed widths, widened
+        // where this platform's font needs more room for a caption or a date; once saved,
+        // a column without a key of its own gets 50.
+        const bool saved = s.File().SectionExists(section);
         for (int i = 0; i < list->columnCount(); ++i)
-            list->header()->resizeSection(i, s.ColumnWidth(section, i));
+            list->header()->resizeSection(i, saved ? s.ColumnWidth(section, i) : FirstStartWidth(list, i));
     }
+}
+
+int TFmMain::FirstStartWidth(const QTreeWidget* list, int column) const
+{
+    const QFontMetrics fm(list->font());
+    const QFontMetrics hfm(list->header()->font());
+    int width = list->header()->sectionSize(column);
+    width = std::max(width, hfm.horizontalAdvance(list->headerItem()->text(column)) + 20);
+    const bool dates = (list == FLvFiles && column == 2) || (list == FLvCheckIn && column == 3)
+                       || (list == FLvHis && column == 1) || (list == FLvProj && (column == 2 || column == 3));
+    if (dates)
+        width = std::max(width, fm.horizontalAdvance(TListTexts::DateText(0)) + 16);
+    return width;
 }
 
 void TFmMain::SaveWindow()

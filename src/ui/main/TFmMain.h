@@ -121,6 +121,7 @@ private:
 
     void RestoreWindow();
     void SaveWindow();
+    int FirstStartWidth(const QTreeWidget* list, int column) const;
     void PlaceProgressBar();
     void SortCheckInList();
     void ScheduleUpdate();

@@ -203,15 +203,25 @@ void TIconArt::Stamp(QPainter& p, QPointF c, double r)
 
 void TIconArt::Footprint(QPainter& p, QPointF heel, bool right, double s)
 {
-    const double m = right ? 1.0 : -1.0;
-    p.setPen(OutlinePen(QColor(0x50, 0x50, 0x50), 0.6));
-    p.setBrush(QColor(0x9A, 0x9A, 0x9A));
-    // Sole (a long oval) and heel, then the toes above.
-    p.drawEllipse(QPointF(heel.x(), heel.y() - 2.6 * s), 1.45 * s, 2.3 * s);
-    p.drawEllipse(QPointF(heel.x() - 0.15 * m * s, heel.y() + 0.3 * s), 1.05 * s, 1.05 * s);
-    const double toes[4][3] = {{-0.9, -5.6, 0.55}, {0.0, -5.95, 0.55}, {0.85, -5.6, 0.5}, {1.5, -5.0, 0.42}};
+    // A bare footprint standing on its heel: the sole narrowing to the heel, the ball
+    // turned a little outwards, and four toes, the big one on the inner side.
+    const double m = (right ? 1.0 : -1.0) * 1.45; // the drawing is made broader than it is long
+    p.setPen(OutlinePen(QColor(0x3C, 0x3C, 0x3C), 0.55));
+    p.setBrush(QColor(0x8C, 0x8C, 0x8C));
+    QPainterPath sole;
+    sole.moveTo(heel.x(), heel.y() + 1.3 * s);
+    sole.cubicTo(heel.x() - 1.6 * m * s, heel.y() + 1.3 * s, heel.x() - 1.7 * m * s, heel.y() - 1.6 * s,
+                 heel.x() - 1.5 * m * s, heel.y() - 3.4 * s);
+    sole.cubicTo(heel.x() - 1.8 * m * s, heel.y() - 5.6 * s, heel.x() - 1.4 * m * s, heel.y() - 7.2 * s,
+                 heel.x() + 0.2 * m * s, heel.y() - 7.3 * s);
+    sole.cubicTo(heel.x() + 1.9 * m * s, heel.y() - 7.3 * s, heel.x() + 2.1 * m * s, heel.y() - 5.0 * s,
+                 heel.x() + 1.2 * m * s, heel.y() - 3.2 * s);
+    sole.cubicTo(heel.x() + 0.9 * m * s, heel.y() - 2.2 * s, heel.x() + 1.6 * m * s, heel.y() + 1.3 * s,
+                 heel.x(), heel.y() + 1.3 * s);
+    p.drawPath(sole);
+    const double toes[4][3] = {{-1.2, -8.7, 0.85}, {0.3, -9.2, 0.65}, {1.4, -8.8, 0.55}, {2.2, -8.0, 0.48}};
     for (const auto& t : toes)
-        p.drawEllipse(QPointF(heel.x() + t[0] * m * s, heel.y() + t[1] * s), t[2] * s, t[2] * s);
+        p.drawEllipse(QPointF(heel.x() + t[0] * m * s, heel.y() + t[1] * s), t[2] * 1.25 * s, t[2] * 1.1 * s);
 }
 
 void TIconArt::Bracket(QPainter& p, double x, double top, double bottom, bool opensLeft)

@@ -55,12 +55,12 @@ Art::Drawing DrawingOf(int i)
     case 11: return [](QPainter& p) { Art::Document(p, QRectF(2.5, 1.0, 11, 14), Art::Yellow()); };
     case 12: return [](QPainter& p) { Art::FolderClosed(p, QRectF(0.8, 2.5, 14.4, 11.5), Art::White()); };
     case 13: return [](QPainter& p) { Art::Stamp(p, QPointF(8, 8), 6.8); };
-    case 14: return [](QPainter& p) { Art::Footprint(p, QPointF(6.0, 13.6), false, 1.25); };
-    case 15: return [](QPainter& p) { Art::Footprint(p, QPointF(10.0, 13.6), true, 1.25); };
+    case 14: return [](QPainter& p) { Art::Footprint(p, QPointF(7.0, 13.8), false, 1.2); };
+    case 15: return [](QPainter& p) { Art::Footprint(p, QPointF(9.0, 13.8), true, 1.2); };
     case 16:
         return [](QPainter& p) {
-            Art::Footprint(p, QPointF(4.3, 14.6), false, 1.0);
-            Art::Footprint(p, QPointF(11.4, 10.4), true, 1.0);
+            Art::Footprint(p, QPointF(4.6, 14.6), false, 0.9);
+            Art::Footprint(p, QPointF(11.4, 10.4), true, 0.9);
         };
     default: break;
     }

@@ -308,7 +308,7 @@ TEST_F(MainBehaviour, SettingsRestoredAndSavedInNormalState)
     EXPECT_EQ(ini.ReadInteger("General", "Width", -1), 720);
     EXPECT_EQ(ini.ReadInteger("General", "Height", -1), 500);
     EXPECT_EQ(ini.ReadInteger("lvCheckIn", "Width4", -1), 222);
-    EXPECT_EQ(ini.ReadInteger("lvHis", "Width2", -1), 50);
+    EXPECT_EQ(ini.ReadInteger("lvHis", "Width2", -1), 350); // lvHis had no widths saved: designed ones
     EXPECT_FALSE(ini.ValueExists("lvHis", "Width3"));
 }
 
@@ -342,7 +342,16 @@ TEST_F(MainBehaviour, FreshStartIsCentredAtTheDesignedSize)
     const QRect screen = w.screen()->geometry();
     EXPECT_EQ(w.size(), QSize(692, 468));
     EXPECT_EQ(w.pos(), QPoint((screen.width() - 692) / 2, (screen.height() - 468) / 2));
-    EXPECT_EQ(w.lvProj()->header()->sectionSize(1), 50);
+    // No widths saved yet: the designed ones (wider where a caption or a date needs it).
+    const struct { QTreeWidget* List; int Column, Designed; } designed[] = {
+        {w.lvFiles(), 0, 100}, {w.lvFiles(), 1, 350}, {w.lvCheckIn(), 4, 250}, {w.lvHis(), 2, 350},
+        {w.lvProj(), 1, 150}, {w.lvProj(), 4, 100},
+    };
+    for (const auto& d : designed)
+        EXPECT_EQ(d.List->header()->sectionSize(d.Column), d.Designed) << d.List->objectName().toStdString();
+    const QFontMetrics fm(w.lvProj()->font());
+    EXPECT_GE(w.lvProj()->header()->sectionSize(2), fm.horizontalAdvance("30 Dec 1899 00:00:00"));
+    EXPECT_GE(w.lvFiles()->header()->sectionSize(2), fm.horizontalAdvance("30 Dec 1899 00:00:00"));
 }
 
 TEST_F(MainBehaviour, VerbEndsTheProgramWithoutWindowOrSettings)
