@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,4 +80,12 @@ void TFmAddFile::accept()
         return;
     }
     QDialog::accept();
+}
+
+void TFmAddFile::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on the screen, also when the main window is still hidden (command verbs).
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
 }

@@ -27,6 +27,9 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QGroupBox* FGrp1;
     QLabel* FLblFile;

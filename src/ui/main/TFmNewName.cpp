@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 TFmNewName::TFmNewName(QWidget* owner, const QString& prompt, const QString& caption) : QDialog(owner)
@@ -64,4 +65,12 @@ bool TFmNewName::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QKeyEvent*>(event)->text() == QLatin1String("\\"))
         return true; // a typed backslash has no effect
     return QDialog::eventFilter(watched, event);
+}
+
+void TFmNewName::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on the screen, also when the main window is still hidden (command verbs).
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
 }
