@@ -2,6 +2,7 @@
 // guard, then the main window, whose creation is the rest of the start-up.
 #include "app/AppGlobals.h"
 #include "app/AppTexts.h"
+#include "app/TApplication.h"
 #include "app/THintDelayStyle.h"
 #include "app/TInstanceGuard.h"
 #include "app/TMessageBox.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
     // 1. Program folder, settings file, repository folder.
     InitAppGlobals();
     // 2. The GUI application.
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(apptext::ShortTitle));
     QApplication::setWindowIcon(TStateImageList::AppIcon());
 

@@ -1,0 +1,24 @@
+#include "app/TApplication.h"
+
+#include "app/TMessageBox.h"
+
+#include <exception>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    return Guarded([&] { return QApplication::notify(receiver, event); });
+}
+
+bool TApplication::Guarded(const std::function<bool()>& deliver)
+{
+    try {
+        return deliver();
+    } catch (const std::exception& e) {
+        TMessageBox::Error(QApplication::activeWindow(), QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        TMessageBox::Error(QApplication::activeWindow(), QStringLiteral("Unknown error."));
+    }
+    return false;
+}
