@@ -26,3 +26,18 @@ TEST(ApplicationErrors, AnEscapingErrorIsShownAndDeliveryGoesOn)
 }
 
 } // namespace
+
+#include "app/THintDelayStyle.h"
+
+namespace {
+
+TEST(ApplicationStyle, HintsAppearAfter100Ms)
+{
+    THintDelayStyle style;
+    EXPECT_EQ(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay), 100);
+    // Other hints are the base style's.
+    EXPECT_EQ(style.styleHint(QStyle::SH_ToolTip_FallAsleepDelay),
+              QApplication::style()->styleHint(QStyle::SH_ToolTip_FallAsleepDelay));
+}
+
+} // namespace
