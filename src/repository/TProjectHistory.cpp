@@ -12,6 +12,7 @@
 #include "repository/THistoryIndex.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
+#include "repository/TTextRebuild.h"
 
 #include <algorithm>
 
@@ -146,18 +147,10 @@ void TProject::SaveHistory()
 
 std::string TProject::RebuildFromReport(const std::string& after, const std::string& report)
 {
-    std::vector<std::string> lines = SplitTextLines(after);
-    RestoreFromReport(lines, report);
-    size_t lf = after.find('\n');
-    const char* lineEnd = (lf != std::string::npos && lf > 0 && after[lf - 1] == '\r') ? "\r\n" : "\n";
-    bool finalLineEnd = !after.empty() && (after.back() == '\n' || after.back() == '\r');
-    std::string result;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        result += lines[i];
-        if (i + 1 < lines.size() || finalLineEnd)
-            result += lineEnd;
-    }
-    return result;
+    TTextRebuild rebuild;
+    rebuild.SetContent(after);
+    rebuild.ApplyReport(report);
+    return rebuild.Content();
 }
 
 std::string TProject::ResolveBackup(const std::string& storedPath) const
@@ -183,10 +176,11 @@ std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32
         throw ERepositoryError("The history of project [" + Name +
                                "] was damaged; versions of its older check-ins cannot be rebuilt.");
 
-    std::string content;
+    TTextRebuild text;
     if (TpjFile* file = FindFile(fileId)) {
-        content = ReadWholeFile(file->StoredPath());
+        std::string content = ReadWholeFile(file->StoredPath());
         isText = IsTextContent(content);
+        text.SetContent(std::move(content));
     }
     for (int32_t i = count - 1; i >= 0; --i) {
         Progress(count - i, count);
@@ -201,34 +195,35 @@ std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32
             Progress(count, count);
             if (before)
                 return std::nullopt;
-            return content;
+            return text.Content();
         }
         if (word == ActionDelete) {
             if (atTarget && !before) {
                 Progress(count, count);
                 return std::nullopt;
             }
-            content = ReadWholeFile(StoredPath(fileId));
+            std::string content = ReadWholeFile(StoredPath(fileId));
             isText = IsTextContent(content);
+            text.SetContent(std::move(content));
         } else if (word == ActionChange) {
             if (atTarget && !before) {
                 Progress(count, count);
-                return content;
+                return text.Content();
             }
             if (action.compare(6, 6, ActionBackup) != 0) {
-                content = RebuildFromReport(content, action.substr(6));
+                text.ApplyReport(action.substr(6));
                 isText = true;
             } else {
                 isText = false;
-                content = ReadWholeFile(ResolveBackup(action.substr(12)));
+                text.SetContent(ReadWholeFile(ResolveBackup(action.substr(12))));
             }
         } else {
             continue;
         }
         if (atTarget) {
             Progress(count, count);
-            return content;
+            return text.Content();
         }
     }
-    return content;
+    return text.Content();
 }

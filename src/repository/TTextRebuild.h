@@ -1,0 +1,31 @@
+// Rebuilds earlier versions of a text by applying difference reports to it, newest first.
+// One step turns the text into lines, applies the report and writes the lines back with
+// the line end of the text it started from (LF when it has none), ending with a line end
+// exactly when that text did. Between consecutive reports the lines are kept instead of
+// being written and split again, whenever splitting the written text would give back the
+// same lines and line ends, so a long walk costs one split and one join, not one per step.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TTextRebuild {
+public:
+    // Starts over from a whole content (a stored copy or backup).
+    void SetContent(std::string content);
+    // One step back. Report errors (EConvertError, EStringListError) propagate; the text
+    // is then undefined.
+    void ApplyReport(const std::string& report);
+    // The text after the steps so far.
+    const std::string& Content();
+
+private:
+    std::string FContent;
+    bool FContentValid = true;
+    std::vector<std::string> FLines;
+    bool FLinesValid = false;
+    bool FCrLf = false;
+    bool FFinalLineEnd = false;
+
+    void Join();
+};

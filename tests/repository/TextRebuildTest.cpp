@@ -1,0 +1,62 @@
+#include "repository/TTextRebuild.h"
+
+#include "diff/DiffReport.h"
+#include "repository/TProject.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+// A walk over many reports keeps lines between steps; it must give exactly what the
+// step-by-step rebuild gives (the one each check-in verified), whatever the line ends.
+TEST(TextRebuild, AChainOfReportsEqualsTheStepByStepRebuild)
+{
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    bool roundCrLf = false;
+    auto text = [&]() {
+        static const char* lines[] = {"a", "b", "", "c d", "e,f"};
+        // Mostly one line end per round, so that reports follow each other.
+        const char* eol = (pick(5) ? roundCrLf : pick(2)) ? "\r\n" : "\n";
+        std::string t;
+        int n = pick(5);
+        for (int i = 0; i < n; ++i)
+            t += std::string(lines[pick(5)]) + (i + 1 < n || pick(2) ? eol : "");
+        return t;
+    };
+    int chainedSteps = 0;
+    for (int round = 0; round < 400; ++round) {
+        roundCrLf = pick(2);
+        bool previousWasReport = false;
+        std::vector<std::string> versions;
+        for (int i = 0; i < 8; ++i)
+            versions.push_back(text());
+        std::vector<std::string> reports;
+        for (size_t k = 0; k + 1 < versions.size(); ++k)
+            reports.push_back(MakeDiffReportFromText(versions[k], versions[k + 1]));
+        std::string stepwise = versions.back();
+        TTextRebuild chained;
+        chained.SetContent(versions.back());
+        for (size_t k = reports.size(); k-- > 0;) {
+            // As in the store: a report that does not give the old text back is replaced
+            // by a whole copy of it.
+            if (TProject::RebuildFromReport(versions[k + 1], reports[k]) == versions[k]) {
+                stepwise = TProject::RebuildFromReport(stepwise, reports[k]);
+                chained.ApplyReport(reports[k]);
+                chainedSteps += previousWasReport;
+                previousWasReport = true;
+            } else {
+                previousWasReport = false;
+                stepwise = versions[k];
+                chained.SetContent(versions[k]);
+            }
+            ASSERT_EQ(stepwise, versions[k]);
+            if (round % 2 == 0) { // reading in between must not change the walk
+                ASSERT_EQ(chained.Content(), stepwise) << "round " << round << " step " << k;
+            }
+        }
+        ASSERT_EQ(chained.Content(), stepwise) << "round " << round;
+    }
+    RecordProperty("ChainedSteps", chainedSteps);
+    EXPECT_GT(chainedSteps, 400); // the walk did follow reports with reports
+}
