@@ -102,11 +102,23 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
         const TpjFileState finished = keepCheckedOut ? fsOut : fsIn;
         switch (f->State) {
         case fsNew: {
-            if (!batch.StageCopy(f->FileName, stored,
-                                 static_cast<int>(ReadOnlyModeOf(f->FileName))))
-                continue; // a failed copy: no entry, the file stays New
+            // The stored copy taken when the file was added usually still holds the same
+            // bytes and bits: then it stays as it is (reading is cheaper than writing,
+            // flushing and replacing it). Otherwise the working file is copied over it.
+            const mode_t mode = ReadOnlyModeOf(f->FileName);
             struct stat st{};
-            stat(batch.Items().back().TempPath.c_str(), &st);
+            bool current = false;
+            try {
+                current = stat(stored.c_str(), &st) == 0 && (st.st_mode & 07777) == mode &&
+                          SameFileContent(f->FileName, stored);
+            } catch (const EFileError&) {
+                current = false; // the copy below meets the same error and skips the file
+            }
+            if (!current) {
+                if (!batch.StageCopy(f->FileName, stored, static_cast<int>(mode)))
+                    continue; // a failed copy: no entry, the file stays New
+                stat(batch.Items().back().TempPath.c_str(), &st);
+            }
             history->AddRecord({f->Id, f->FileName, ActionAdd});
             changes.push_back({f, finished, static_cast<int32_t>(st.st_size), false});
             if (!keepCheckedOut)

@@ -48,8 +48,10 @@ TEST(Faults, AFailedCopyInCheckInSkipsTheFileAndChangesNothingForIt)
         TRepoSandbox box;
         TProject* p = box.OpenNewProject();
         const bool isNew = c.before.empty();
-        auto ids = box.AddWorkFiles(p, {{"f", isNew ? c.after : c.before}, {"g", "other\n"}});
-        if (!isNew) {
+        auto ids = box.AddWorkFiles(p, {{"f", isNew ? "as added\n" : c.before}, {"g", "other\n"}});
+        if (isNew) {
+            WriteTestFile(box.WorkFile("f"), c.after); // changed since it was added
+        } else {
             ASSERT_TRUE(p->CheckIn(ids, {}, false)) << c.name;
             ASSERT_TRUE(p->CheckOut(ids)) << c.name;
             WriteTestFile(box.WorkFile("f"), c.after);

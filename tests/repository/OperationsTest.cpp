@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -164,6 +165,25 @@ TEST(Operations, CheckInCases)
     EXPECT_EQ(p->Histories(3)->Count(), 1);
     box.Restart();
     EXPECT_EQ(box.Root->Projects(0)->FindFile(ids[2])->State, fsIn);
+}
+
+TEST(Operations, CheckInOfAnUnchangedNewFileKeepsItsStoredCopy)
+{
+    TRepoSandbox box;
+    TProject* p = box.OpenNewProject();
+    auto ids = box.AddWorkFiles(p, {{"same", "same\n"}, {"mode", "mode\n"}});
+    struct stat before{}, after{}, modeBefore{}, modeAfter{};
+    ASSERT_EQ(stat(p->StoredPath(ids[0]).c_str(), &before), 0);
+    ASSERT_EQ(stat(p->StoredPath(ids[1]).c_str(), &modeBefore), 0);
+    ::chmod(box.WorkFile("mode").c_str(), 0755); // the bits changed: copied again
+    ASSERT_TRUE(p->CheckIn(ids, {}, false));
+    ASSERT_EQ(stat(p->StoredPath(ids[0]).c_str(), &after), 0);
+    ASSERT_EQ(stat(p->StoredPath(ids[1]).c_str(), &modeAfter), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_NE(modeBefore.st_ino, modeAfter.st_ino);
+    EXPECT_EQ(modeAfter.st_mode & 07777, 0555u);
+    EXPECT_EQ(p->Histories(0)->Count(), 2);
+    EXPECT_EQ(p->FindFile(ids[0])->Size, 5);
 }
 
 TEST(Operations, CheckInSkipsMissingWorkFilesAndUnknownIds)
