@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -102,6 +104,40 @@ void BM_CheckOutsideChanges(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * bytes);
 }
 BENCHMARK(BM_CheckOutsideChanges)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+// Drops the page cache of a file (its pages are clean: fdatasync first).
+void Evict(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// The same check with the working files and stored copies out of the page cache (the
+// host may still hold the blocks: "cold-ish").
+void BM_CheckOutsideChangesCold(benchmark::State& state)
+{
+    TTreeRepo& r = Repo();
+    TProject* p = r.Root ? r.Root->Current() : nullptr;
+    if (!p || p->FileCount() != static_cast<int32_t>(r.Files.size())) {
+        state.SkipWithError("run after BM_CheckOutsideChanges");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int32_t i = 0; i < p->FileCount(); ++i) {
+            Evict(p->Files(i)->FileName);
+            Evict(p->Files(i)->StoredPath());
+        }
+        state.ResumeTiming();
+        if (!p->CheckOutsideChanges())
+            state.SkipWithError("the check found changes");
+    }
+}
+BENCHMARK(BM_CheckOutsideChangesCold)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
