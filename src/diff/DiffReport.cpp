@@ -1,16 +1,74 @@
 #include "diff/DiffReport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
 #include "diff/TDiffClass.h"
 #include "diff/TReportLines.h"
 #include "diff/TextLines.h"
-#include "platform/FileHelpers.h"
+#include "platform/EFileError.h"
+#include "platform/IoLayer.h"
+
+namespace {
+
+// The whole content of a file, read straight into one buffer of the file's size (neither
+// zero-filled first nor copied again: the texts compared can be large).
+class TFileBytes {
+public:
+    explicit TFileBytes(const std::string& path)
+    {
+        using platform::EFileError;
+        const int fd = platform::io::Open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw EFileError(EFileError::TKind::Open, path, errno);
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+            platform::io::Close(fd);
+            throw EFileError(EFileError::TKind::Open, path, error);
+        }
+        std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 4096;
+        FData.reset(new char[capacity]);
+        for (;;) {
+            if (FSize == capacity) {
+                // The file grew while being read: make room and go on to its end.
+                std::unique_ptr<char[]> larger(new char[2 * capacity]);
+                std::memcpy(larger.get(), FData.get(), FSize);
+                FData = std::move(larger);
+                capacity *= 2;
+            }
+            const ssize_t n = platform::io::Read(fd, FData.get() + FSize, capacity - FSize);
+            if (n < 0) {
+                const int error = errno;
+                platform::io::Close(fd);
+                throw EFileError(EFileError::TKind::Read, path, error);
+            }
+            if (n == 0)
+                break;
+            FSize += static_cast<std::size_t>(n);
+        }
+        platform::io::Close(fd);
+    }
+
+    std::string_view View() const { return {FData.get(), FSize}; }
+
+private:
+    std::unique_ptr<char[]> FData;
+    std::size_t FSize = 0;
+};
+
+} // namespace
 
 bool MakeDiffReport(const std::string& fileName1, const std::string& fileName2,
                     std::string& reportText)
 {
-    const std::string before = platform::ReadWholeFile(fileName1);
-    const std::string after = platform::ReadWholeFile(fileName2);
-    reportText = MakeDiffReportFromText(before, after);
+    const TFileBytes before(fileName1);
+    const TFileBytes after(fileName2);
+    reportText = MakeDiffReportFromText(before.View(), after.View());
     return true;
 }
 

@@ -9,7 +9,7 @@
 // Compares the before file fileName1 with the after file fileName2 and returns in reportText
 // the report that turns the after text back into the before text (report lines joined by
 // CR LF, one after the last line; empty when the texts compare equal). Returns true; a file
-// that cannot be opened or read raises platform::EFileError (from platform::ReadWholeFile).
+// that cannot be opened or read raises platform::EFileError.
 bool MakeDiffReport(const std::string& fileName1, const std::string& fileName2,
                     std::string& reportText);
 

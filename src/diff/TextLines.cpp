@@ -1,5 +1,7 @@
 #include "diff/TextLines.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -8,55 +10,67 @@
 
 namespace {
 
-// First CR, LF or NUL at or after p, or end. Sixteen bytes per step where SSE2 exists.
-inline const char* FindLineEnd(const char* p, const char* end)
+// Bit i set when byte i of the 64 at p is CR, LF or NUL.
+inline std::uint64_t LineEndMask(const char* p)
 {
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i nul = _mm_setzero_si128();
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    std::uint64_t mask = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
         const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
                                          _mm_cmpeq_epi8(v, nul));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0)
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
+        mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(hit)))
+                << (16 * part);
     }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        if (p[i] == '\n' || p[i] == '\r' || p[i] == '\0')
+            mask |= std::uint64_t{1} << i;
+    return mask;
 #endif
-    while (p < end && *p != '\n' && *p != '\r' && *p != '\0')
-        ++p;
-    return p;
 }
 
-// Calls add(begin, length) for every line of text.
+// Calls add(begin, length) for every line of text. The text is scanned 64 bytes at a time
+// for line-end characters; each one found ends a line, except the LF of a CR LF pair.
 template <typename TAdd>
 void ForEachLine(std::string_view text, TAdd&& add)
 {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end && *p != '\0') {
-        const char* q = FindLineEnd(p, end);
-        add(p, static_cast<std::size_t>(q - p));
-        if (q == end || *q == '\0')
-            return;
-        if (*q == '\r' && q + 1 < end && q[1] == '\n')
-            ++q;
-        p = q + 1;
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    std::size_t start = 0; // first byte of the current line
+    for (std::size_t block = 0; block < n; block += 64) {
+        std::uint64_t mask;
+        if (n - block >= 64) {
+            mask = LineEndMask(p + block);
+        } else {
+            char tail[64];
+            std::memset(tail, 'x', sizeof tail);
+            std::memcpy(tail, p + block, n - block);
+            mask = LineEndMask(tail);
+        }
+        while (mask != 0) {
+            const std::size_t at = block + static_cast<std::size_t>(__builtin_ctzll(mask));
+            mask &= mask - 1;
+            if (at < start)
+                continue; // the LF of a CR LF already taken
+            const char c = p[at];
+            if (c == '\0') {
+                // NUL ends the text; a line cut short by it still counts.
+                if (at > start)
+                    add(p + start, at - start);
+                return;
+            }
+            add(p + start, at - start);
+            start = (c == '\r' && at + 1 < n && p[at + 1] == '\n') ? at + 2 : at + 1;
+        }
     }
-}
-
-std::size_t CountLineEnds(std::string_view text)
-{
-    std::size_t n = 0;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
-        ++n;
-        ++p;
-    }
-    return n + 1;
+    if (start < n)
+        add(p + start, n - start);
 }
 
 } // namespace
@@ -71,9 +85,9 @@ std::vector<std::string> SplitTextLines(std::string_view text)
 std::vector<std::string_view> SplitTextLineViews(std::string_view text)
 {
     std::vector<std::string_view> lines;
-    // Reserving by the LF count keeps the vector from growing (and briefly doubling) on the
-    // usual LF or CR LF texts.
-    lines.reserve(CountLineEnds(text));
+    // Room for lines of 16 bytes on average: the usual texts never make the vector grow
+    // (and briefly double), and pages reserved beyond the last line are never touched.
+    lines.reserve(text.size() / 16 + 16);
     ForEachLine(text, [&](const char* p, std::size_t n) { lines.emplace_back(p, n); });
     return lines;
 }

@@ -2,16 +2,21 @@
 // report text back to the earlier lines.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "diff/DiffReport.h"
 #include "diff/EConvertError.h"
 #include "diff/EStringListError.h"
 #include "platform/EFileError.h"
+#include "platform/IoLayer.h"
 
 namespace {
 
@@ -67,6 +72,64 @@ TEST_F(DiffReportFiles, MissingFileRaisesOpenError)
         EXPECT_EQ(e.Kind(), platform::EFileError::TKind::Open);
         EXPECT_EQ(e.Path(), FDir + "/missing.c");
     }
+}
+
+TEST_F(DiffReportFiles, EmptyFileAgainstLines)
+{
+    const std::string before = Write("old.c", "");
+    const std::string after = Write("new.c", "a\nb\n");
+    std::string report;
+    EXPECT_TRUE(MakeDiffReport(before, after, report));
+    EXPECT_EQ(report, "Add,0,a\r\nAdd,1,b\r\n");
+    EXPECT_TRUE(MakeDiffReport(after, before, report));
+    EXPECT_EQ(report, "Del,0,a\r\nDel,1,b\r\n");
+}
+
+TEST_F(DiffReportFiles, ContentLongerThanTheSizeAtOpen)
+{
+    // A pipe has no size when opened; the whole stream is still read.
+    const std::string pipe = FDir + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string content;
+    for (int i = 0; i < 3000; ++i)
+        content += "line " + std::to_string(i) + "\n";
+    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << content; });
+    const std::string after = Write("new.c", content.substr(0, content.size() - 10) + "X\n");
+    std::string report;
+    EXPECT_TRUE(MakeDiffReport(pipe, after, report));
+    writer.join();
+    EXPECT_EQ(report, "Mdf,2999,line 2999\r\n");
+}
+
+TEST_F(DiffReportFiles, FolderIsNotAFile)
+{
+    const std::string after = Write("new.c", "a\n");
+    std::string report;
+    try {
+        MakeDiffReport(FDir, after, report);
+        ADD_FAILURE() << "no error raised";
+    } catch (const platform::EFileError& e) {
+        EXPECT_EQ(e.Kind(), platform::EFileError::TKind::Open);
+        EXPECT_EQ(e.Error(), EISDIR);
+    }
+}
+
+TEST_F(DiffReportFiles, ReadFailureRaisesReadError)
+{
+    const std::string before = Write("old.c", "a\n");
+    const std::string after = Write("new.c", "b\n");
+    platform::io::TIoHookGuard failing(
+        platform::io::FailNth(platform::io::TIoKind::Read, 1, EIO, "new.c"));
+    std::string report = "unchanged";
+    try {
+        MakeDiffReport(before, after, report);
+        ADD_FAILURE() << "no error raised";
+    } catch (const platform::EFileError& e) {
+        EXPECT_EQ(e.Kind(), platform::EFileError::TKind::Read);
+        EXPECT_EQ(e.Path(), after);
+        EXPECT_EQ(e.Error(), EIO);
+    }
+    EXPECT_EQ(report, "unchanged");
 }
 
 struct TRoundTrip {
