@@ -11,6 +11,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/TKeyStore.h"
 #include "repository/TProjects.h"
+#include "ui/main/TProjectCommands.h"
 #include "ui/main/TExStatusBar.h"
 #include "ui/main/TFmAbout.h"
 #include "ui/main/TFolderTree.h"
@@ -18,6 +19,7 @@
 #include "ui/main/TListTexts.h"
 #include "ui/main/TMainActions.h"
 #include "ui/main/TStateImageList.h"
+#include "ui/main/TViewCommands.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -499,6 +501,10 @@ void TFmMain::BindHandlers()
     connect(A.actProjOpen, &QAction::triggered, this, &TFmMain::actProjOpenExecute);
     connect(A.actExecute, &QAction::triggered, this, &TFmMain::actExecuteExecute);
     connect(A.actFilesViewHis, &QAction::triggered, this, &TFmMain::actFilesViewHisExecute);
+    new TViewCommands(*this); // actFilesOpen, actHisView, actCheckInDiff
+    FProjectCommands = new TProjectCommands(*this);
+    connect(A.actProjAdd, &QAction::triggered, FProjectCommands, &TProjectCommands::actProjAddExecute);
+    connect(A.actProjDel, &QAction::triggered, FProjectCommands, &TProjectCommands::actProjDelExecute);
 
     connect(FPgcMain, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == PageCheckIn) {
@@ -611,6 +617,16 @@ void TFmMain::showEvent(QShowEvent* event)
         const int total = FSplFiles->width() - FSplFiles->handleWidth();
         FSplFiles->setSizes({FTreeWidth, std::max(1, total - FTreeWidth)});
     }
+}
+
+bool TFmMain::NewProject(const QString& name, bool editable)
+{
+    return FProjectCommands->NewProject(name, editable);
+}
+
+TProject* TFmMain::FindProjectOfFile(const QString& path) const
+{
+    return FProjectCommands->FindProjectOfFile(path);
 }
 
 void TFmMain::BringToFront()

@@ -29,6 +29,7 @@ class TGuiPrompter;
 class THelpHandler;
 class TMainActions;
 class TProject;
+class TProjectCommands;
 class TProjects;
 
 class TFmMain : public QMainWindow {
@@ -77,6 +78,13 @@ public:
     void SetActivePage(int index);
     // Another start asked this instance to come forward.
     void BringToFront();
+
+    // Asks for a new project's name (editable or fixed) until it is free or cancelled, then
+    // creates and opens the project and refills every list. True when it was created.
+    bool NewProject(const QString& name, bool editable);
+    // The first project in catalogue order holding a file of that working path (letter case
+    // of A-Z ignored), or null.
+    TProject* FindProjectOfFile(const QString& path) const;
 
     // The history filter combo's change handling: re-applies the chosen filter.
     void cbbHisFilterChange();
@@ -139,6 +147,7 @@ private:
     std::unique_ptr<TGuiPrompter> FPrompter;
     std::unique_ptr<TProjects> FProjects;
     TMainActions* FActions = nullptr;
+    TProjectCommands* FProjectCommands = nullptr;
     THelpHandler* FHelp = nullptr;
 
     QTabWidget* FPgcMain = nullptr;

@@ -1,0 +1,35 @@
+// The main window's project commands: create a project (also for the create-project verb),
+// delete one, and the look-ups over all projects that adding files needs.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TFmMain;
+class TProject;
+
+class TProjectCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit TProjectCommands(TFmMain& main);
+
+    // Asks for a project name (shown in the name field; editable or not) until the name is
+    // free or the user cancels; creates and opens the project and refills the window.
+    // True when a project was created.
+    bool NewProject(const QString& name, bool editable);
+    // The first project, in catalogue order, holding a file of that working path (letter
+    // case of A-Z ignored); null when none does.
+    TProject* FindProjectOfFile(const QString& path) const;
+    // The working paths of every file of every project.
+    QStringList ListAllProjectFiles() const;
+
+    void actProjAddExecute();
+    void actProjDelExecute();
+
+    // The text of the box shown when a new project's name is taken.
+    static QString NameTakenText(const QString& name);
+
+private:
+    TFmMain& FMain;
+};
