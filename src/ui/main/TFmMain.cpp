@@ -11,6 +11,9 @@
 #include "platform/FileHelpers.h"
 #include "platform/TKeyStore.h"
 #include "repository/TProjects.h"
+#include "ui/main/TCheckCommands.h"
+#include "ui/main/TDragDropHandler.h"
+#include "ui/main/TFileCommands.h"
 #include "ui/main/TProjectCommands.h"
 #include "ui/main/TExStatusBar.h"
 #include "ui/main/TFmAbout.h"
@@ -505,6 +508,8 @@ void TFmMain::BindHandlers()
     FProjectCommands = new TProjectCommands(*this);
     connect(A.actProjAdd, &QAction::triggered, FProjectCommands, &TProjectCommands::actProjAddExecute);
     connect(A.actProjDel, &QAction::triggered, FProjectCommands, &TProjectCommands::actProjDelExecute);
+    new TCheckCommands(*this);
+    new TDragDropHandler(*this, *new TFileCommands(*this));
 
     connect(FPgcMain, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == PageCheckIn) {
@@ -626,7 +631,7 @@ bool TFmMain::NewProject(const QString& name, bool editable)
 
 TProject* TFmMain::FindProjectOfFile(const QString& path) const
 {
-    return FProjectCommands->FindProjectOfFile(path);
+    return TProjectCommands::FindProjectOfFile(*FProjects, path);
 }
 
 void TFmMain::BringToFront()

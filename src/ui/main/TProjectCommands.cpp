@@ -41,20 +41,18 @@ bool TProjectCommands::NewProject(const QString& name, bool editable)
     }
 }
 
-TProject* TProjectCommands::FindProjectOfFile(const QString& path) const
+TProject* TProjectCommands::FindProjectOfFile(const TProjects& projects, const QString& path)
 {
     const std::string utf8 = path.toStdString();
-    const TProjects& projects = FMain.Projects();
     for (int i = 0; i < projects.Count(); ++i)
         if (projects.Projects(i)->FindFileByPath(utf8))
             return projects.Projects(i);
     return nullptr;
 }
 
-QStringList TProjectCommands::ListAllProjectFiles() const
+QStringList TProjectCommands::ListAllProjectFiles(const TProjects& projects)
 {
     QStringList paths;
-    const TProjects& projects = FMain.Projects();
     for (int i = 0; i < projects.Count(); ++i) {
         const TProject* p = projects.Projects(i);
         for (int f = 0; f < p->FileCount(); ++f)

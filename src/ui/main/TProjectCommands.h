@@ -8,6 +8,7 @@
 
 class TFmMain;
 class TProject;
+class TProjects;
 
 class TProjectCommands : public QObject {
     Q_OBJECT
@@ -20,9 +21,9 @@ public:
     bool NewProject(const QString& name, bool editable);
     // The first project, in catalogue order, holding a file of that working path (letter
     // case of A-Z ignored); null when none does.
-    TProject* FindProjectOfFile(const QString& path) const;
+    static TProject* FindProjectOfFile(const TProjects& projects, const QString& path);
     // The working paths of every file of every project.
-    QStringList ListAllProjectFiles() const;
+    static QStringList ListAllProjectFiles(const TProjects& projects);
 
     void actProjAddExecute();
     void actProjDelExecute();

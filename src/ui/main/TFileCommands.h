@@ -1,0 +1,56 @@
+// The main window's commands on the folders and files of the current project: create a
+// folder, add files through the open dialog or by dropping them, delete files and folders,
+// and move folders and files to another folder of the tree. Folders exist only in the
+// folder tree: every change to the tree is written back into the project and stored.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+class QTreeWidgetItem;
+class TFmMain;
+class TProject;
+
+class TFileCommands : public QObject {
+    Q_OBJECT
+public:
+    // Binds the handlers of actFilesNewFolder, actFilesAddFile and actFilesDel of the
+    // window, which owns this object.
+    explicit TFileCommands(TFmMain& window);
+
+    void actFilesNewFolderExecute();
+    void actFilesAddFileExecute();
+    void actFilesDelExecute();
+
+    // Files dropped on the window, in drop order.
+    void AddDroppedFiles(const QStringList& paths);
+
+    // A folder node dragged onto another node: asks, then moves it with everything below it
+    // and gives its files the new folder paths. A node dropped onto itself or below itself
+    // stays where it is.
+    void MoveFolder(QTreeWidgetItem* folder, QTreeWidgetItem* target);
+    // The selected file rows of lvFiles dragged onto a node: asks, then moves the files
+    // into that node's folder (folder rows are left alone).
+    void MoveSelectedFiles(QTreeWidgetItem* target);
+
+    // The child of a folder node whose text equals the name ignoring letter case, or null.
+    static QTreeWidgetItem* FindFolderChild(const QTreeWidgetItem* node, const QString& name);
+
+    static QString AddFailedText(const QString& path, const QString& projectName);
+
+private:
+    // The tree's selected node, or the top node when none is selected.
+    QTreeWidgetItem* SelectedOrTop() const;
+    // Boxes for the paths other projects hold, and the paths that are left.
+    QStringList WithoutFilesOfProjects(const QStringList& paths, bool lastFirst) const;
+    void AddToSelectedFolder(const QStringList& paths);
+    // Removes the child of the selected node with exactly that text, and all below it.
+    void DeleteFolderNode(const QString& name);
+    // Writes the tree into the project's folder tree text and stores the catalogue.
+    void StoreTree();
+
+    TFmMain& FMain;
+};
