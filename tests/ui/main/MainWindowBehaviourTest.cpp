@@ -433,6 +433,8 @@ TEST_F(MainBehaviour, KeysAndDoubleClicksRunTheirCommands)
     lv->setCurrentItem(lv->topLevelItem(0));
     QTest::keyClick(lv, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(ran, QStringList({"actFilesOpen"}));
+    EXPECT_EQ(w.tvFiles()->currentItem()->text(0), "src"); // it stepped into the folder
+    w.tvFiles()->setCurrentItem(w.tvFiles()->topLevelItem(0));
     ran.clear();
     // On a file row it opens the file with the desktop.
     QList<QUrl> opened;
@@ -453,6 +455,7 @@ TEST_F(MainBehaviour, KeysAndDoubleClicksRunTheirCommands)
     w.lvCheckIn()->setCurrentItem(w.lvCheckIn()->topLevelItem(0));
     QTest::keyClick(w.lvCheckIn(), Qt::Key_Return);
     w.SetActivePage(TFmMain::PageHis);
+    TModalRunner::SetHook([](QDialog&) { return 0; }); // the history viewer, closed at once
     w.lvHis()->setCurrentItem(w.lvHis()->topLevelItem(0));
     QTest::keyClick(w.lvHis(), Qt::Key_Return);
     emit w.lvHis()->itemDoubleClicked(w.lvHis()->topLevelItem(0), 0);
