@@ -8,7 +8,6 @@
 #include "ui/main/TMainActions.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QTreeWidget>
 
 #include <string>
@@ -69,7 +68,7 @@ void TCheckCommands::CheckIn(bool all)
     if (TModalRunner::Exec(dialog) != QDialog::Accepted)
         return;
     const std::vector<std::string> remark = dialog.Remark();
-    current->CheckIn(ids, remark, dialog.chkCheckOut()->isChecked());
+    current->CheckIn(ids, remark, dialog.KeepCheckedOut());
     FMain.FillProjList();
     FMain.FillFileList(FMain.tvFiles()->currentItem());
     FMain.FillCheckInList();
