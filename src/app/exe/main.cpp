@@ -7,7 +7,9 @@
 #include "app/TInstanceGuard.h"
 #include "app/TMessageBox.h"
 #include "app/TTermSignals.h"
+#include "ui/main/TCommandVerbs.h"
 #include "ui/main/TFmMain.h"
+#include "ui/main/TScriptedUser.h"
 #include "ui/main/TStateImageList.h"
 
 #include <QApplication>
@@ -20,6 +22,8 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(apptext::ShortTitle));
     QApplication::setWindowIcon(TStateImageList::AppIcon());
+    // Tests that run the program as a process answer its boxes and dialogs from a script.
+    const auto scriptedUser = TScriptedUser::InstallFromEnvironment();
 
     // 3. One interactive instance per program folder.
     TInstanceGuard guard(QString::fromStdString(AppPaths().ProgramFolder));
@@ -38,17 +42,20 @@ int main(int argc, char** argv)
     // 4. Hints appear after 100 ms.
     QApplication::setStyle(new THintDelayStyle);
 
-    // 5. The main window; a command verb runs inside its creation.
+    // 5. The main window; a command verb runs inside its creation and, unless it goes on
+    // into the window (History), ends the program: 0, or 1 when the verb failed.
+    TFmMain::SetVerbRunner(&TCommandVerbs::RunGuarded);
     TFmMain window(QApplication::arguments().mid(1));
     if (window.Terminated())
-        return 0;
+        return TCommandVerbs::ExitCode();
+    // Asked to end from outside (log-out, Ctrl+C): close the window as the user would. Set
+    // up before the window shows, so that no such request can end the program unsaved.
+    TTermSignals endSignals;
+    QObject::connect(&endSignals, &TTermSignals::EndRequested, &window, &QWidget::close);
+
     QObject::connect(&guard, &TInstanceGuard::RaiseRequested, &window, &TFmMain::BringToFront);
     guard.SetInteractive(true);
     window.show();
-
-    // Asked to end from outside (log-out, Ctrl+C): close the window as the user would.
-    TTermSignals endSignals;
-    QObject::connect(&endSignals, &TTermSignals::EndRequested, &window, &QWidget::close);
 
     // 6. The message loop, until the main window closes.
     return app.exec();
