@@ -432,6 +432,11 @@ struct TReadCase {
     TFault fault;
 };
 
+void PrintTo(const TReadCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ReadErrors : public CheckInListViewing, public ::testing::WithParamInterface<TReadCase> {};
 
 TEST_P(ReadErrors, AreReportedAndNothingIsShown)
