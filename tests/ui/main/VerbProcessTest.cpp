@@ -153,6 +153,16 @@ TEST_F(VerbProcess, CreateProjectAddsTheKeyAndRefusesATakenName)
     EXPECT_EQ(boxes[0].Icon, "Error");
     EXPECT_TRUE(boxes[0].Text.contains("already exists")) << boxes[0].Text.toStdString();
     EXPECT_EQ(Reload()->Count(), 1);
+
+    // The repository folder cannot take a new project: a failure, not a quiet success.
+    ASSERT_TRUE(QDir(QString::fromStdString(Prog() + "database")).removeRecursively());
+    WriteFile(Prog() + "database", "not a folder");
+    ASSERT_EQ(Run({QString::fromStdString(ProjectFile("Other.uvproj")), "/CreateProject"}, "dialog FmNewName\nclick btnOK\n"),
+              TCommandVerbs::FailureExitCode);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Icon, "Error");
+    EXPECT_TRUE(ShownBoxes()[0].Text.startsWith("The project could not be created")) << ShownBoxes()[0].Text.toStdString();
+    EXPECT_EQ(Reload()->Count(), 1);
 }
 
 TEST_F(VerbProcess, AddFileAddsToTheChosenProjectUnlessTheFileIsInAnother)
