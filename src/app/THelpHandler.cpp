@@ -52,10 +52,19 @@ void THelpHandler::ShowHelpFor(QWidget* w)
     const QString page = PageOf(Last);
     if (page.isEmpty())
         return;
+    // A modal window (the history viewer, a settings dialog) blocks every window outside it:
+    // the manual then becomes a window of that window, so that it can be scrolled and its
+    // links followed (it goes when that window goes); otherwise it stands on its own.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (Window && Window->parentWidget() != modal)
+        Window->setParent(modal, Qt::Window);
     if (!Window) {
-        Window = new QTextBrowser();
+        Window = new QTextBrowser(modal);
+        Window->setWindowFlag(Qt::Window, true);
         Window->setObjectName(QStringLiteral("HelpWindow"));
         Window->setAttribute(Qt::WA_DeleteOnClose);
+        // Closing the main window ends the program, even while the manual is open.
+        Window->setAttribute(Qt::WA_QuitOnClose, false);
         Window->setOpenLinks(true);
         Window->setOpenExternalLinks(true);
         Window->resize(720, 560);
