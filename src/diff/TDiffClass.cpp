@@ -1,5 +1,7 @@
 #include "diff/TDiffClass.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
@@ -65,25 +67,27 @@ long long ParseIndex(std::string_view text)
 // index lies below the previous one and still names the same line of the untouched list:
 // such lines are only marked and removed together at the end. An index that breaks this
 // order is applied to the list as it stands at that point, as the rule requires.
-bool RemoveAddedLines(std::vector<std::string>& target, const std::vector<std::string>& report,
+template <typename TLine, typename TReportText>
+bool RemoveAddedLines(std::vector<TLine>& target, const std::vector<TReportText>& report,
                       std::vector<std::string_view>& rest)
 {
-    std::vector<char> marked(target.size(), 0);
-    std::size_t markedCount = 0;
+    // Marked indexes, strictly decreasing: removed together by moving the blocks between them.
+    std::vector<std::size_t> marked;
     long long limit = static_cast<long long>(target.size());
     auto compact = [&] {
-        if (markedCount == 0)
+        if (marked.empty())
             return;
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < target.size(); ++r)
-            if (!marked[r]) {
-                if (w != r)
-                    target[w] = std::move(target[r]);
-                ++w;
-            }
+        std::size_t w = marked.back();
+        for (std::size_t m = marked.size(); m-- > 0;) {
+            const std::size_t from = marked[m] + 1;
+            const std::size_t to = m == 0 ? target.size() : marked[m - 1];
+            w = static_cast<std::size_t>(std::move(target.begin() + static_cast<std::ptrdiff_t>(from),
+                                                   target.begin() + static_cast<std::ptrdiff_t>(to),
+                                                   target.begin() + static_cast<std::ptrdiff_t>(w)) -
+                                         target.begin());
+        }
         target.resize(w);
-        marked.assign(target.size(), 0);
-        markedCount = 0;
+        marked.clear();
     };
 
     std::vector<char> keep(report.size(), 1);
@@ -98,14 +102,12 @@ bool RemoveAddedLines(std::vector<std::string>& target, const std::vector<std::s
                 continue;
             const long long index = ParseIndex(parts.IndexText);
             if (index >= 0 && index < limit) {
-                marked[static_cast<std::size_t>(index)] = 1;
-                ++markedCount;
+                marked.push_back(static_cast<std::size_t>(index));
             } else {
                 compact();
                 if (index < 0 || index >= static_cast<long long>(target.size()))
                     throw EStringListError(index);
                 target.erase(target.begin() + index);
-                marked.assign(target.size(), 0);
             }
             limit = index;
             keep[n] = 0;
@@ -124,19 +126,25 @@ bool RemoveAddedLines(std::vector<std::string>& target, const std::vector<std::s
 // Pass 2: inserts the deleted lines and puts back the old text of modified lines, in
 // before-text order. The result is built by moving the untouched lines of target across
 // as the indexes grow; an index below the part already built is applied in place.
-void RestoreLines(std::vector<std::string>& target, const std::vector<std::string_view>& rest)
+template <typename TLine>
+void RestoreLines(std::vector<TLine>& target, const std::vector<std::string_view>& rest)
 {
-    std::vector<std::string> out;
+    std::vector<TLine> out;
     out.reserve(target.size() + rest.size());
     std::size_t next = 0; // first line of target not yet moved to out
     auto count = [&] { return static_cast<long long>(out.size() + (target.size() - next)); };
     auto moveUpTo = [&](long long index) {
-        while (static_cast<long long>(out.size()) < index)
-            out.push_back(std::move(target[next++]));
+        if (static_cast<long long>(out.size()) >= index)
+            return;
+        const std::size_t n = static_cast<std::size_t>(index) - out.size();
+        out.insert(out.end(), std::make_move_iterator(target.begin() + static_cast<std::ptrdiff_t>(next)),
+                   std::make_move_iterator(target.begin() + static_cast<std::ptrdiff_t>(next + n)));
+        next += n;
     };
     auto finish = [&] {
-        while (next < target.size())
-            out.push_back(std::move(target[next++]));
+        out.insert(out.end(), std::make_move_iterator(target.begin() + static_cast<std::ptrdiff_t>(next)),
+                   std::make_move_iterator(target.end()));
+        next = target.size();
         target.swap(out);
     };
 
@@ -220,6 +228,13 @@ TDiffClass::TStrings TDiffClass::BuildReport()
 }
 
 void TDiffClass::ApplyReport(TStrings& target, const TStrings& report)
+{
+    std::vector<std::string_view> rest;
+    if (RemoveAddedLines(target, report, rest))
+        RestoreLines(target, rest);
+}
+
+void TDiffClass::ApplyReport(std::vector<std::string_view>& target, const std::vector<std::string_view>& report)
 {
     std::vector<std::string_view> rest;
     if (RemoveAddedLines(target, report, rest))

@@ -49,4 +49,7 @@ public:
     // Throws EConvertError for an index that is not a decimal number and EStringListError
     // for an index outside target; target then keeps the edits made so far.
     static void ApplyReport(TStrings& target, const TStrings& report);
+    // The same on views of lines: the texts they point into (and the report's) must outlive
+    // target. Moving views instead of strings makes long chains of reports cheap.
+    static void ApplyReport(std::vector<std::string_view>& target, const std::vector<std::string_view>& report);
 };

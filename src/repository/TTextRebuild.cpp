@@ -1,12 +1,13 @@
 #include "repository/TTextRebuild.h"
 
-#include "diff/DiffReport.h"
+#include "diff/TDiffClass.h"
 #include "diff/TextLines.h"
 
 void TTextRebuild::SetContent(std::string content)
 {
-    FContent = std::move(content);
-    FContentValid = true;
+    FStore.clear();
+    FStore.push_back(std::move(content));
+    FText = &FStore.back();
     FLinesValid = false;
 }
 
@@ -14,32 +15,42 @@ void TTextRebuild::Join()
 {
     const char* lineEnd = FCrLf ? "\r\n" : "\n";
     size_t size = 0;
-    for (const std::string& line : FLines)
+    for (std::string_view line : FLines)
         size += line.size() + 2;
-    FContent.clear();
-    FContent.reserve(size);
+    FJoined.clear();
+    FJoined.reserve(size);
     for (size_t i = 0; i < FLines.size(); ++i) {
-        FContent += FLines[i];
+        FJoined += FLines[i];
         if (i + 1 < FLines.size() || FFinalLineEnd)
-            FContent += lineEnd;
+            FJoined += lineEnd;
     }
-    FContentValid = true;
+    FText = &FJoined;
 }
 
-void TTextRebuild::ApplyReport(const std::string& report)
+void TTextRebuild::ApplyReport(std::string report)
 {
     if (!FLinesValid) {
-        FLines = SplitTextLines(FContent);
-        size_t lf = FContent.find('\n');
-        FCrLf = lf != std::string::npos && lf > 0 && FContent[lf - 1] == '\r';
-        FFinalLineEnd = !FContent.empty() && (FContent.back() == '\n' || FContent.back() == '\r');
+        if (FText == &FJoined) {
+            // The views must outlive the next Join, which reuses FJoined.
+            FStore.push_back(std::move(FJoined));
+            FJoined.clear();
+            FText = &FStore.back();
+        }
+        const std::string& text = *FText;
+        FLines = SplitTextLineViews(text);
+        size_t lf = text.find('\n');
+        FCrLf = lf != std::string::npos && lf > 0 && text[lf - 1] == '\r';
+        FFinalLineEnd = !text.empty() && (text.back() == '\n' || text.back() == '\r');
         FLinesValid = true;
     }
-    FContentValid = false;
+    FText = nullptr;
+    FStore.push_back(std::move(report));
     try {
-        RestoreFromReport(FLines, report);
+        TDiffClass::ApplyReport(FLines, SplitTextLineViews(FStore.back()));
     } catch (...) {
         FLinesValid = false;
+        FStore.push_back(std::string());
+        FText = &FStore.back();
         throw;
     }
     // Would the written text split into these very lines and line ends? An empty last
@@ -55,7 +66,7 @@ void TTextRebuild::ApplyReport(const std::string& report)
 
 const std::string& TTextRebuild::Content()
 {
-    if (!FContentValid)
+    if (!FText)
         Join();
-    return FContent;
+    return *FText;
 }

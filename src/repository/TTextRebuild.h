@@ -4,9 +4,13 @@
 // exactly when that text did. Between consecutive reports the lines are kept instead of
 // being written and split again, whenever splitting the written text would give back the
 // same lines and line ends, so a long walk costs one split and one join, not one per step.
+// The lines are views into the starting text and into the reports, which are kept for the
+// whole walk, so a step moves small views rather than strings.
 #pragma once
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TTextRebuild {
@@ -15,14 +19,15 @@ public:
     void SetContent(std::string content);
     // One step back. Report errors (EConvertError, EStringListError) propagate; the text
     // is then undefined.
-    void ApplyReport(const std::string& report);
+    void ApplyReport(std::string report);
     // The text after the steps so far.
     const std::string& Content();
 
 private:
-    std::string FContent;
-    bool FContentValid = true;
-    std::vector<std::string> FLines;
+    std::deque<std::string> FStore;      // the texts the line views point into
+    std::string FJoined;                 // the lines written back
+    const std::string* FText = nullptr;  // the current whole text, when there is one
+    std::vector<std::string_view> FLines;
     bool FLinesValid = false;
     bool FCrLf = false;
     bool FFinalLineEnd = false;
