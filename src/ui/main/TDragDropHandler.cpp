@@ -4,13 +4,14 @@
 #include "ui/main/TFmMain.h"
 
 #include <QDragMoveEvent>
+#include <QHeaderView>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPersistentModelIndex>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 TDragDropHandler::TDragDropHandler(TFmMain& window, TFileCommands& commands)
@@ -67,9 +68,38 @@ void TDragDropHandler::Drop(const QObject* source, QTreeWidgetItem* target)
         FCommands.MoveSelectedFiles(target);
 }
 
+QTreeWidgetItem* TDragDropHandler::NodeAt(const QPoint& position) const
+{
+    // The node of the row under the mouse, also to the right of its text (where the tree's
+    // only column may end before the view does).
+    QTreeWidget* tree = FMain.tvFiles();
+    const int left = tree->header()->sectionViewportPosition(0);
+    const int right = left + tree->header()->sectionSize(0) - 1;
+    if (right < left)
+        return nullptr;
+    return tree->itemAt(QPoint(std::clamp(position.x(), left, right), position.y()));
+}
+
 void TDragDropHandler::Later(std::function<void()> work)
 {
     QTimer::singleShot(0, this, std::move(work));
+}
+
+void TDragDropHandler::MarkTarget(QTreeWidgetItem* target)
+{
+    QTreeWidget* tree = FMain.tvFiles();
+    QTreeWidgetItem* marked = FMarked.isValid() ? tree->itemFromIndex(FMarked) : nullptr;
+    if (marked == target)
+        return;
+    if (marked) {
+        marked->setData(0, Qt::BackgroundRole, QVariant());
+        marked->setData(0, Qt::ForegroundRole, QVariant());
+    }
+    FMarked = target ? QPersistentModelIndex(tree->indexFromItem(target)) : QPersistentModelIndex();
+    if (target) {
+        target->setBackground(0, tree->palette().brush(QPalette::Highlight));
+        target->setForeground(0, tree->palette().brush(QPalette::HighlightedText));
+    }
 }
 
 bool TDragDropHandler::TreeDragEvent(QEvent* event)
@@ -91,7 +121,7 @@ bool TDragDropHandler::TreeDragEvent(QEvent* event)
         return true;
     }
 
-    QTreeWidgetItem* target = tree->itemAt(drop->position().toPoint());
+    QTreeWidgetItem* target = NodeAt(drop->position().toPoint());
     switch (event->type()) {
     case QEvent::DragEnter:
         // Entering is always accepted, so that the moves over the nodes are reported.
@@ -100,13 +130,16 @@ bool TDragDropHandler::TreeDragEvent(QEvent* event)
         return true;
     case QEvent::DragMove:
         if (Accepts(source, target)) {
+            MarkTarget(target);
             drop->setDropAction(Qt::MoveAction);
             drop->accept();
         } else {
+            MarkTarget(nullptr);
             drop->ignore();
         }
         return true;
     case QEvent::Drop: {
+        MarkTarget(nullptr);
         if (!Accepts(source, target)) {
             drop->ignore();
             return true;
@@ -147,6 +180,8 @@ bool TDragDropHandler::WindowDragEvent(QEvent* event)
 bool TDragDropHandler::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::DragLeave && watched == FMain.tvFiles()->viewport())
+        MarkTarget(nullptr);
     const bool dragEvent = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
     if (dragEvent) {
         if (watched == FMain.tvFiles()->viewport())

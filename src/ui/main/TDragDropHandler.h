@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 #include <functional>
 
 class QDropEvent;
+class QPoint;
 class QTreeWidgetItem;
 class TFileCommands;
 class TFmMain;
@@ -36,7 +38,12 @@ private:
     bool WindowDragEvent(QEvent* event);
     // The commands run once the drop itself has ended (they show modal boxes).
     void Later(std::function<void()> work);
+    // The node whose row is at a point of the tree's viewport, or null.
+    QTreeWidgetItem* NodeAt(const QPoint& position) const;
+    // Shows the node a drop would go to (null: none) as highlighted.
+    void MarkTarget(QTreeWidgetItem* target);
 
     TFmMain& FMain;
     TFileCommands& FCommands;
+    QPersistentModelIndex FMarked;
 };
