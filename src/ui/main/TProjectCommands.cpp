@@ -32,10 +32,11 @@ bool TProjectCommands::NewProject(const QString& name, bool editable)
         TProjects& projects = FMain.Projects();
         const std::string utf8 = entered.toStdString();
         if (projects.IndexOf(utf8) < 0) {
-            projects.AddProject(utf8);
-            projects.OpenProject(utf8);
+            const bool added = projects.AddProject(utf8);
+            if (added)
+                projects.OpenProject(utf8);
             FMain.FillAll();
-            return true;
+            return added;
         }
         TMessageBox::Error(&FMain, NameTakenText(entered));
     }

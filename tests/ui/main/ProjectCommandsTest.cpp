@@ -95,6 +95,19 @@ TEST_F(ProjectCommands, NewProjectWithAFixedName)
     EXPECT_EQ(Stored()->Count(), 1);
 }
 
+TEST_F(ProjectCommands, ProjectThatCannotBeMadeIsReportedAsNotCreated)
+{
+    TFmMain& w = Start();
+    // The repository folder is replaced by a file: no project folder can be made in it.
+    ASSERT_TRUE(QDir(QString::fromStdString(Prog() + "database")).removeRecursively());
+    WriteFile(Prog() + "database", "x");
+    DialogAnswers = {Name("Demo")};
+    EXPECT_FALSE(w.NewProject("Demo", true));
+    EXPECT_EQ(w.Projects().Count(), 0);
+    EXPECT_EQ(w.Projects().Current(), nullptr);
+    EXPECT_EQ(w.lvProj()->topLevelItemCount(), 0);
+}
+
 TEST_F(ProjectCommands, DeleteAsksWithNoAsDefault)
 {
     TProject* p = NewProject("Demo");
