@@ -3,6 +3,7 @@
 // files in the folder tree.
 #include "WorkflowTestSupport.h"
 
+#include "app/TDesktop.h"
 #include "app/TIniFile.h"
 #include "ui/main/TDragDropHandler.h"
 #include "ui/main/TFileCommands.h"
@@ -11,6 +12,7 @@
 #include "ui/main/TVelOpenDialog.h"
 
 #include <QDragEnterEvent>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -332,6 +334,38 @@ TEST_F(FileCommands, MovingFileRowsSkipsFolderRows)
     EXPECT_EQ(StoredTree("Demo"), std::vector<std::string>({"Demo", "\tsub", "\tdest"}));
     // The moved files leave the list of the folder shown.
     EXPECT_EQ(Column(w.lvFiles(), 0), QStringList({"sub", "dest", "b.c"}));
+}
+
+TEST_F(FileCommands, ShellOpenAndHistoryOfTheSelectedFiles)
+{
+    TProject* p = NewProject("Demo");
+    p->Folders = {"Demo", "\tsub"};
+    Repo().SaveCatalogue();
+    const auto ids = AddFiles(p, {{"a.c", "a\n"}, {"b.c", "b\n"}}, "Demo\\");
+    ASSERT_TRUE(p->CheckIn({ids[0]}, {"a only"}, false));
+    ASSERT_TRUE(p->CheckIn({ids[1]}, {"b only"}, false));
+    TFmMain& w = Start();
+    QList<QUrl> opened;
+    TDesktop::SetOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    struct TRestore {
+        ~TRestore() { TDesktop::SetOpener(nullptr); }
+    } restore;
+
+    // History of a folder row and a.c: only the check-ins with a.c, on the History List page.
+    SelectRows(w.lvFiles(), {"sub", "a.c"});
+    ASSERT_TRUE(Run(w, w.Actions().actFilesViewHis));
+    EXPECT_EQ(w.ActivePage(), TFmMain::PageHis);
+    EXPECT_EQ(Column(w.lvHis(), 2), QStringList({"a only"}));
+    EXPECT_EQ(w.cbbHisFilter()->currentText(), QString::fromStdString("\"" + WorkFile("a.c") + "\""));
+
+    // Open with the shell: the working file.
+    w.SetActivePage(TFmMain::PageFiles);
+    SelectRows(w.lvFiles(), {"b.c"});
+    ASSERT_TRUE(Run(w, w.Actions().actExecute));
+    EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(WorkFile("b.c")))}));
 }
 
 TEST_F(FileCommands, TreeLinesAreDepthFirstWithOneTabPerLevel)
