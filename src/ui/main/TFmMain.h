@@ -80,7 +80,8 @@ public:
     void BringToFront();
 
     // Asks for a new project's name (editable or fixed) until it is free or cancelled, then
-    // creates and opens the project and refills every list. True when it was created.
+    // creates and opens the project and refills every list. False when cancelled; true when
+    // a free name was confirmed (the project then exists unless the repository refused it).
     bool NewProject(const QString& name, bool editable);
     // The first project in catalogue order holding a file of that working path (letter case
     // of A-Z ignored), or null.

@@ -32,11 +32,12 @@ bool TProjectCommands::NewProject(const QString& name, bool editable)
         TProjects& projects = FMain.Projects();
         const std::string utf8 = entered.toStdString();
         if (projects.IndexOf(utf8) < 0) {
-            const bool added = projects.AddProject(utf8);
-            if (added)
+            // A project the repository could not make is not opened; the caller sees it
+            // missing from the catalogue.
+            if (projects.AddProject(utf8))
                 projects.OpenProject(utf8);
             FMain.FillAll();
-            return added;
+            return true;
         }
         TMessageBox::Error(&FMain, NameTakenText(entered));
     }

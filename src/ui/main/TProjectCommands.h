@@ -17,7 +17,8 @@ public:
 
     // Asks for a project name (shown in the name field; editable or not) until the name is
     // free or the user cancels; creates and opens the project and refills the window.
-    // True when a project was created.
+    // False when the user cancelled; true when a free name was confirmed (the project then
+    // exists unless the repository could not make its folder).
     bool NewProject(const QString& name, bool editable);
     // The first project, in catalogue order, holding a file of that working path (letter
     // case of A-Z ignored); null when none does.
