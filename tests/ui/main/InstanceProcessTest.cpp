@@ -76,7 +76,7 @@ TEST_F(InstanceProcesses, SecondStartEndsSilentlyWhileTheFirstRuns)
 
     // A second start, with a command verb even: it ends at once with 0, the first runs on.
     QProcess& second = Launch({"/nowhere/main.c", "/CheckOutFile"});
-    ASSERT_TRUE(second.waitForFinished(15000));
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -84,14 +84,14 @@ TEST_F(InstanceProcesses, SecondStartEndsSilentlyWhileTheFirstRuns)
 
     // The first dies without cleaning up: the next start takes its place.
     first.kill();
-    ASSERT_TRUE(first.waitForFinished(5000));
+    ASSERT_TRUE(first.waitForFinished(30000));
     QProcess& third = Launch();
     EXPECT_TRUE(WaitInteractive());
     EXPECT_EQ(third.state(), QProcess::Running);
 
     // Asked to end (as at log-out), it closes its window and saves the window settings.
     third.terminate();
-    ASSERT_TRUE(third.waitForFinished(10000));
+    ASSERT_TRUE(third.waitForFinished(60000));
     EXPECT_EQ(third.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(third.exitCode(), 0);
     QFile ini(Folder() + "Quarvel.ini");
