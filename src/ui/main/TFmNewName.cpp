@@ -73,4 +73,9 @@ void TFmNewName::showEvent(QShowEvent* event)
     // Centred on the screen, also when the main window is still hidden (command verbs).
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
+    // The proposed name is selected, so typing replaces it.
+    if (FEdtName->isEnabled()) {
+        FEdtName->setFocus();
+        FEdtName->selectAll();
+    }
 }
