@@ -1,3 +1,4 @@
+#include "ui/main/TViewCommands.h"
 #include "ui/main/TCommandVerbs.h"
 
 #include "app/AppGlobals.h"
@@ -308,6 +309,7 @@ bool TCommandVerbs::ShowDiff(const std::string& path)
     if (!AppSettings().BCDiffer())
         ShowDiffLists(older, newer, stored, working, true, &Window);
     else
-        RunExternalCompare(AppPaths().ProgramFolder, stored, working, platform::ExtractFileName(working));
+        // A "*" in a real file name must not mark the stored copy and working file as temporary.
+        RunExternalCompare(AppPaths().ProgramFolder, stored, working, TViewCommands::CompareTitle(working));
     return false;
 }
