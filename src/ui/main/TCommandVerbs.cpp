@@ -1,4 +1,3 @@
-#include "ui/main/TViewCommands.h"
 #include "ui/main/TCommandVerbs.h"
 
 #include "app/AppGlobals.h"
@@ -12,6 +11,7 @@
 #include "ui/main/TFmAddFile.h"
 #include "ui/main/TFmMain.h"
 #include "ui/main/TFmRemark.h"
+#include "ui/main/TViewCommands.h"
 
 #include <QApplication>
 #include <QLabel>
