@@ -4,6 +4,7 @@
 #include "ui/editor/TLineNumberGutter.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStringDecoder>
@@ -244,6 +245,16 @@ void TTextEditor::SetEditorFont(const QFont& font)
     QFont f = font;
     if (!QFontDatabase::families().contains(f.family(), Qt::CaseInsensitive)) {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        // The system's fixed font may be an alias that this font database does not resolve
+        // to a fixed-pitch face: then the first installed fixed-pitch family serves.
+        if (!QFontInfo(fixed).fixedPitch()) {
+            const QStringList families = QFontDatabase::families();
+            for (const QString& family : families)
+                if (QFontDatabase::isFixedPitch(family)) {
+                    fixed.setFamily(family);
+                    break;
+                }
+        }
         fixed.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() : 10);
         fixed.setBold(f.bold());
         fixed.setItalic(f.italic());

@@ -74,8 +74,11 @@ void TFmNewName::showEvent(QShowEvent* event)
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     // The proposed name is selected, so typing replaces it.
+    // A fixed name shows its beginning.
     if (FEdtName->isEnabled()) {
         FEdtName->setFocus();
         FEdtName->selectAll();
+    } else {
+        FEdtName->setCursorPosition(0);
     }
 }
