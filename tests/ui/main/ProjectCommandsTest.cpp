@@ -128,8 +128,9 @@ TEST_F(ProjectCommands, DeleteAsksWithNoAsDefault)
         EXPECT_EQ(Boxes[0].Icon, TMsgIcon::Question);
         EXPECT_EQ(Boxes[0].Buttons, mbYes | mbNo);
         EXPECT_EQ(Boxes[0].DefaultButton, mbNo);
-        if (answer == mbNo)
+        if (answer == mbNo) {
             EXPECT_EQ(Stored()->Count(), 2);
+        }
     }
     EXPECT_EQ(Column(w.lvProj(), 1), QStringList({"Other"}));
     auto stored = Stored();
