@@ -409,9 +409,10 @@ int TCliApp::Status(const Args& a)
     return 0;
 }
 
-int TCliApp::CheckOut(const Args& a)
+int TCliApp::FilesOrAll(const Args& a, const char* command, TProject*& project, std::vector<int32_t>& ids,
+                        bool& all)
 {
-    bool all = false;
+    all = false;
     Args names;
     for (const auto& x : a) {
         if (x == "--all")
@@ -420,13 +421,20 @@ int TCliApp::CheckOut(const Args& a)
             names.push_back(x);
     }
     if (all == !names.empty())
-        return Usage("checkout takes files or --all");
-    TProject* project = CurrentProject();
+        return Usage(std::string(command) + " takes files or --all");
+    project = CurrentProject();
     if (!project)
         return 1;
+    return CollectIds(project, names, all, ids) ? 0 : 1;
+}
+
+int TCliApp::CheckOut(const Args& a)
+{
+    TProject* project = nullptr;
     std::vector<int32_t> ids;
-    if (!CollectIds(project, names, all, ids))
-        return 1;
+    bool all = false;
+    if (int rc = FilesOrAll(a, "checkout", project, ids, all))
+        return rc;
     if (!project->CheckOut(ids))
         return Fail("nothing was checked out: files changed outside Quarvel were not restored");
     if (!all) {
@@ -485,22 +493,11 @@ int TCliApp::CheckIn(const Args& a)
 
 int TCliApp::Undo(const Args& a)
 {
-    bool all = false;
-    Args names;
-    for (const auto& x : a) {
-        if (x == "--all")
-            all = true;
-        else
-            names.push_back(x);
-    }
-    if (all == !names.empty())
-        return Usage("undo takes files or --all");
-    TProject* project = CurrentProject();
-    if (!project)
-        return 1;
+    TProject* project = nullptr;
     std::vector<int32_t> ids;
-    if (!CollectIds(project, names, all, ids))
-        return 1;
+    bool all = false;
+    if (int rc = FilesOrAll(a, "undo", project, ids, all))
+        return rc;
     const std::string question = all ? "Are you sure to restore this project? \rAll changes will be lost if you do so."
                                      : "Are you sure to restore the changed file? \rAll changes will be lost if you do so.";
     if (!Prompter->AskYesNo("Warning", question, TPromptIcon::Question, false))

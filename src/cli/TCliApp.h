@@ -54,6 +54,9 @@ private:
     // Files of the current project named by path, or all of them for "--all". False after a
     // failure message (a path the project does not hold).
     bool CollectIds(TProject* project, const Args& names, bool all, std::vector<int32_t>& ids);
+    // "FILE... | --all": the current project and the files named (all of them for --all).
+    // Returns 0, or the exit code after a message.
+    int FilesOrAll(const Args& a, const char* command, TProject*& project, std::vector<int32_t>& ids, bool& all);
     // The check-in shown with index (1 = newest), or -1 after a message.
     int HistoryPosition(TProject* project, const std::string& index);
 
