@@ -395,6 +395,8 @@ void TFmFileView::actOpenExecute()
         dlgOpen->setFileMode(QFileDialog::ExistingFile);
         dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
         dlgOpen->setOption(QFileDialog::DontResolveSymlinks, true);
+        // The descriptions already name their masks; Qt's own copy of them is not shown.
+        dlgOpen->setOption(QFileDialog::HideNameFilterDetails, true);
         // Built from the highlighters this window loaded: the rule files are not read again.
         QStringList defaults;
         for (const auto& h : HighlighterList)

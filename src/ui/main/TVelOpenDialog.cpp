@@ -48,6 +48,8 @@ void TVelOpenDialog::SetExcludeList(const QStringList& paths)
 
 void TVelOpenDialog::SetFileTypeFilter(const QString& windowsFilter)
 {
+    // The descriptions already name their masks; Qt's own copy of them is not shown.
+    setOption(QFileDialog::HideNameFilterDetails, true);
     setNameFilters(QtNameFilters(windowsFilter));
 }
 

@@ -193,7 +193,10 @@ TEST_F(FileView, OpenTakesNameAndWritabilityOfTheChosenFile)
         if (!open)
             return int(QDialog::Rejected);
         EXPECT_EQ(open->nameFilters().size(), 4);
-        EXPECT_EQ(open->selectedNameFilter(), open->nameFilters()[2]); // entry 3
+        // Entry 3, shown without Qt's copy of its masks.
+        EXPECT_TRUE(open->testOption(QFileDialog::HideNameFilterDetails));
+        EXPECT_EQ(open->selectedNameFilter(), "Pascal Document(*.pas;*.dpr)");
+        EXPECT_TRUE(open->nameFilters()[2].startsWith(open->selectedNameFilter()));
         open->selectFile(writable);
         return int(QDialog::Accepted);
     };
