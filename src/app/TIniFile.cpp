@@ -1,13 +1,13 @@
 #include "app/TIniFile.h"
 
+#include "platform/AtomicWrite.h"
+
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -127,36 +127,12 @@ bool TIniFile::Store(const Lines& lines) const
         data += lines.Eol;
     }
     // Written beside the target and renamed over it, so a failed write never leaves half a file.
-    std::string tmp = Path + ".tmp-XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
+    try {
+        platform::WriteFileAtomic(Path, data);
+    } catch (const std::exception&) {
         return false;
-    const char* p = data.data();
-    size_t left = data.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    (void)::fchmod(fd, 0644);
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(name.data(), Path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(name.data());
-    return ok;
+    return true;
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,

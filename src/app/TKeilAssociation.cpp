@@ -1,15 +1,13 @@
 #include "app/TKeilAssociation.h"
 
+#include "platform/AtomicWrite.h"
 #include "platform/TKeyStore.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <exception>
 #include <fstream>
 #include <sstream>
-#include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 const std::string TKeilAssociation::Key3 = "Software\\keil\\\xA6\xCCVision3\\sccs\\";
 const std::string TKeilAssociation::Key2 = "Software\\keil\\\xA6\xCCVision2\\sccs\\";
@@ -51,28 +49,16 @@ bool TKeilAssociation::Associate(const std::string& menuFile, const std::string&
     in.close();
     const std::string text = RewriteMenuText(ss.str(), executable);
 
-    // Replace the menu file through a temporary file, keeping its permission bits.
+    // The menu file is replaced whole through a temporary file, keeping its permission bits.
     struct stat st {};
     if (::stat(menuFile.c_str(), &st) != 0)
         return false;
     // A read-only menu file is refused, also for a user (root) whom permissions would not stop.
     if ((st.st_mode & S_IWUSR) == 0)
         return false;
-    const std::string tmp = menuFile + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << text;
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    ::chmod(tmp.c_str(), st.st_mode & 07777);
-    if (std::rename(tmp.c_str(), menuFile.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    try {
+        platform::WriteFileAtomic(menuFile, text, st.st_mode & 07777);
+    } catch (const std::exception&) {
         return false;
     }
 

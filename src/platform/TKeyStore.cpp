@@ -1,17 +1,11 @@
 #include "platform/TKeyStore.h"
 
-#include <cerrno>
+#include "platform/AtomicWrite.h"
+
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -92,33 +86,8 @@ void Store(const std::string& path, const std::vector<Entry>& entries)
     std::error_code ec;
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), ec);
-    std::string tmp = path + ".tmp-XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        throw std::runtime_error("Cannot write " + path + ": " + std::strerror(errno));
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            int err = errno;
-            ::close(fd);
-            ::unlink(name.data());
-            throw std::runtime_error("Cannot write " + path + ": " + std::strerror(err));
-        }
-        done += static_cast<size_t>(n);
-    }
-    (void)::fchmod(fd, 0600);
-    bool ok = ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(name.data(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(name.data());
-        throw std::runtime_error("Cannot write " + path + ": " + std::strerror(err));
-    }
+    // Kept private to the user; a failure throws EFileError, a std::runtime_error.
+    platform::WriteFileAtomic(path, data, 0600);
 }
 
 } // namespace
