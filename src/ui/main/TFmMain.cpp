@@ -54,6 +54,20 @@
 
 namespace {
 
+// A page of pgcMain: its component name, its help context, and a column layout without
+// margins for its toolbar and list.
+QVBoxLayout* NewPage(const char* name, int helpContext, QWidget*& page)
+{
+    page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    THelpHandler::SetContext(page, helpContext);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+
 constexpr int DesignedWidth = 692;
 constexpr int DesignedHeight = 468;
 constexpr int PayloadRole = Qt::UserRole;
@@ -248,12 +262,8 @@ QToolBar* TFmMain::CreateToolBar(const char* name, const QList<QAction*>& action
 QWidget* TFmMain::CreateFilesPage()
 {
     TMainActions& A = *FActions;
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsFiles"));
-    THelpHandler::SetContext(page, 2);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = NewPage("tsFiles", 2, page);
     layout->addWidget(CreateToolBar("tlbFiles",
                                     {A.actFilesNewFolder, A.actFilesAddFile, A.actFilesDel, nullptr,
                                      A.actCheckOutSel, A.actCheckOutAll, A.actUnCheckOut, nullptr,
@@ -293,12 +303,8 @@ QWidget* TFmMain::CreateFilesPage()
 QWidget* TFmMain::CreateCheckInPage()
 {
     TMainActions& A = *FActions;
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsCheckIn"));
-    THelpHandler::SetContext(page, 3);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = NewPage("tsCheckIn", 3, page);
     layout->addWidget(CreateToolBar("tlbCheckIn",
                                     {A.actCheckInSelected, A.actCheckInAll, A.actUnCheckOut, nullptr,
                                      A.actCheckInDiff, A.actRefresh},
@@ -315,12 +321,8 @@ QWidget* TFmMain::CreateCheckInPage()
 QWidget* TFmMain::CreateHisPage()
 {
     TMainActions& A = *FActions;
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsHis"));
-    THelpHandler::SetContext(page, 4);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = NewPage("tsHis", 4, page);
     QToolBar* bar = CreateToolBar("tlbHis", {A.actHisView, A.actRefresh}, page);
     // The filter panel reaches the right edge of the toolbar, the combo the right edge of the panel.
     auto* panel = new QWidget(bar);
@@ -354,12 +356,8 @@ QWidget* TFmMain::CreateHisPage()
 QWidget* TFmMain::CreateProjPage()
 {
     TMainActions& A = *FActions;
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("tsProj"));
-    THelpHandler::SetContext(page, 5);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QWidget* page = nullptr;
+    QVBoxLayout* layout = NewPage("tsProj", 5, page);
     layout->addWidget(CreateToolBar("tlbProj",
                                     {A.actProjAdd, A.actProjDel, nullptr, A.actProjOpen, A.actRefresh}, page));
     FLvProj = CreateList("lvProj", false,
