@@ -5,7 +5,9 @@
 #include "platform/FileHelpers.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TDateTime.h"
+#include "repository/TFolderTreeText.h"
 #include "repository/TProjects.h"
+#include "repository/TRepositoryStatus.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,47 +65,6 @@ std::string ActionWord(const std::string& action)
     return w;
 }
 
-// Top folder line of the tree text, and the depth (number of leading TABs) of a line.
-int Depth(const std::string& line)
-{
-    int d = 0;
-    while (d < static_cast<int>(line.size()) && line[static_cast<size_t>(d)] == '\t')
-        ++d;
-    return d;
-}
-
-std::vector<std::string> SplitFolderPath(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char c : path) {
-        if (c == '\\' || c == '/') {
-            if (!cur.empty())
-                parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty())
-        parts.push_back(cur);
-    return parts;
-}
-
-// Position in the tree text of the child of the node at `parent` named `name`, or -1.
-int FindChild(const std::vector<std::string>& tree, int parent, const std::string& name)
-{
-    const int d = Depth(tree[static_cast<size_t>(parent)]);
-    for (size_t i = static_cast<size_t>(parent) + 1; i < tree.size(); ++i) {
-        int di = Depth(tree[i]);
-        if (di <= d)
-            break;
-        if (di == d + 1 && tree[i].substr(static_cast<size_t>(di)) == name)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 } // namespace
 
 TCliApp::TCliApp(std::ostream& out, std::ostream& err, std::istream& in) : Out(out), Err(err), In(in) {}
@@ -131,7 +92,8 @@ const char* TCliApp::UsageText()
            "  cat INDEX FILE (--before | --after) [-o OUT]\n"
            "                                    a version of a file\n"
            "  diff FILE                         the report from the stored copy to the working file\n"
-           "  verify                            check the whole repository\n";
+           "  verify                            check the whole repository\n"
+           "  relocate OLD NEW                  the files in folder OLD are now in folder NEW\n";
 }
 
 int TCliApp::Usage(const std::string& message)
@@ -191,7 +153,7 @@ int TCliApp::Run(const std::vector<std::string>& args)
         {"status", &TCliApp::Status},     {"checkout", &TCliApp::CheckOut}, {"checkin", &TCliApp::CheckIn},
         {"undo", &TCliApp::Undo},         {"remove", &TCliApp::Remove},    {"log", &TCliApp::Log},
         {"show", &TCliApp::Show},         {"cat", &TCliApp::Cat},          {"diff", &TCliApp::Diff},
-        {"verify", &TCliApp::Verify},
+        {"verify", &TCliApp::Verify},     {"relocate", &TCliApp::Relocate},
     };
     auto found = commands.find(command);
     if (found == commands.end())
@@ -327,12 +289,14 @@ int TCliApp::Add(const Args& a)
     // The folder path: the top folder, then each named sub-folder, which must exist.
     std::string folderPath = project->Folders[0] + "\\";
     int node = 0;
-    for (const auto& part : SplitFolderPath(folder)) {
-        node = FindChild(project->Folders, node, part);
+    for (const auto& part : TFolderTreeText::SplitPath(folder)) {
+        node = TFolderTreeText::FindChild(project->Folders, node, part);
         if (node < 0)
             return Fail("project [" + project->Name + "] has no folder " + folder + " (make it with mkdir)");
         folderPath += part + "\\";
     }
+    if (node > 0)
+        folderPath = TFolderTreeText::PathOf(project->Folders, node); // the folders' own letter case
 
     std::vector<std::string> paths;
     for (const auto& f : files) {
@@ -360,32 +324,26 @@ int TCliApp::MakeFolder(const Args& a)
     TProject* project = CurrentProject();
     if (!project)
         return 1;
-    const auto parts = SplitFolderPath(a[0]);
+    const auto parts = TFolderTreeText::SplitPath(a[0]);
     if (parts.empty())
         return Usage("mkdir needs a folder name");
-    std::vector<std::string> tree = project->Folders;
-    if (tree.empty())
-        tree.push_back(project->Name);
-    int node = 0;
+    // Each missing folder of the path is added on the repository as it is on disk now.
+    const std::string top = project->Folders.empty() ? project->Name : TFolderTreeText::NameOf(project->Folders[0]);
+    std::string parent = top + "\\";
     bool made = false;
     for (const auto& part : parts) {
-        int child = FindChild(tree, node, part);
-        if (child < 0) {
-            // The new folder becomes the last child: after the parent's whole sub-tree.
-            const int d = Depth(tree[static_cast<size_t>(node)]);
-            size_t at = static_cast<size_t>(node) + 1;
-            while (at < tree.size() && Depth(tree[at]) > d)
-                ++at;
-            tree.insert(tree.begin() + static_cast<long>(at), std::string(static_cast<size_t>(d + 1), '\t') + part);
-            child = static_cast<int>(at);
+        const int line = TFolderTreeText::FindPath(project->Folders, parent + part);
+        if (line < 0) {
+            if (!project->AddFolder(parent, part))
+                return Fail("the folder " + parent + part + " could not be added");
             made = true;
+            parent += part + "\\";
+        } else {
+            parent = TFolderTreeText::PathOf(project->Folders, line);
         }
-        node = child;
     }
     if (!made)
         return Fail("The folder already exists.");
-    project->Folders = tree;
-    Repo->SaveCatalogue();
     return 0;
 }
 
@@ -398,13 +356,9 @@ int TCliApp::Status(const Args& a)
         return 1;
     for (int i = 0; i < project->FileCount(); ++i) {
         TpjFile* f = project->Files(i);
-        std::string change;
-        if (f->State == fsOut && platform::FileExists(f->FileName) &&
-            !platform::SameFileContent(f->FileName, f->StoredPath()))
-            change = "Edit";
-        else if (!platform::FileExists(f->FileName))
-            change = "Missing";
-        Out << StateName(f->State) << '\t' << change << '\t' << f->Folder << '\t' << f->FileName << '\n';
+        const TFileStatus status = TRepositoryStatus::Of(*f);
+        Out << StateName(f->State) << '\t' << TRepositoryStatus::ChangeText(status) << '\t' << f->Folder << '\t'
+            << f->FileName << '\n';
     }
     return 0;
 }
@@ -672,6 +626,6 @@ int TCliApp::Verify(const Args& a)
         return Usage("verify takes no arguments");
     TVerifyCounts c = TRepositoryVerifier::Verify(*Repo, [&](const std::string& problem) { Out << problem << '\n'; });
     Out << c.Projects << " projects, " << c.Files << " files, " << c.CheckIns << " check-ins, " << c.Versions
-        << " versions rebuilt, " << c.Problems << " problems\n";
+        << " versions rebuilt, " << c.Proved << " proved, " << c.Problems << " problems\n";
     return c.Problems ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include "repository/ItemEncoding.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
+#include "repository/TRepoWrite.h"
 
 #include <algorithm>
 
@@ -174,7 +175,9 @@ void TProject::SaveToStream(TMemoryStream& stream) const
 
 void TProject::RenameFolder(const std::string& oldPath, const std::string& newPath)
 {
-    TRepoLock::TGuard lock(Owner->Lock());
+    TRepoWrite write(*this);
+    if (write.ProjectGone())
+        return;
     for (const auto& file : FFiles)
         if (file->Folder.compare(0, oldPath.size(), oldPath) == 0)
             file->Folder = newPath + file->Folder.substr(oldPath.size());

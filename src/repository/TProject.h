@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/TDateTime.h"
+#include "repository/TFileIdentity.h"
 #include "repository/TMemoryStream.h"
 #include "repository/TProgressEvent.h"
 #include "repository/TpjFile.h"
@@ -84,14 +85,37 @@ public:
     void UndoCheckOut(const std::vector<int32_t>& ids);
     bool DeleteFile(int32_t id);
     void RenameFolder(const std::string& oldPath, const std::string& newPath);
+    // The folder tree, changed on the fresh model (another process may have changed it
+    // since the caller looked). Folder paths as "Demo\src\". False, with nothing written,
+    // when the parent or folder does not exist, the name is taken (letter case of A-Z
+    // ignored), a folder would go below itself, or the folder to delete holds files.
+    bool AddFolder(const std::string& parentPath, const std::string& name);
+    bool DeleteFolder(const std::string& folderPath);
+    bool MoveFolder(const std::string& folderPath, const std::string& targetParentPath);
+    // Gives the files the folder and stores the catalogue once.
+    void MoveFiles(const std::vector<int32_t>& ids, const std::string& folderPath);
     int32_t CountFilesInFolder(const std::string& folderPath) const;
     void GetFolderInfo(const std::string& folderPath, TDateTime& latest,
                        int32_t& totalSize) const;
 
     // Outside-change detection and repair: true when work on the project may continue.
     bool CheckOutsideChanges();
+    // The check before checking out ids: a file among them that was edited since its
+    // check-in is kept as it is or restored, as the user chooses.
+    bool CheckOutsideChangesBeforeCheckOut(const std::vector<int32_t>& ids);
+    // Working paths in oldFolder (or below) move to newFolder and the catalogue is stored
+    // once; false, after a message, when refused.
+    bool Relocate(const std::string& oldFolder, const std::string& newFolder);
 
     // Internal to the repository (used by TProjects and TpjFile).
+    // Takes the fields and files of a fresh copy read from disk, keeping the objects of
+    // files that still exist; returns the kinds of change (TRepoChange flags).
+    unsigned MergeFrom(TProject& fresh);
+    // The history file or its check file is no longer the one the history was read from.
+    bool HistoryChangedOnDisk() const;
+    void RecordHistoryIdentity();
+    // Reads the history again, keeping the objects of check-ins that are unchanged.
+    void ReloadHistory();
     void Progress(int32_t position, int32_t maximum) const;
     void AppendFile(std::unique_ptr<TpjFile> file);
     std::unique_ptr<TpjFile> RemoveFile(TpjFile* file);
@@ -116,6 +140,8 @@ private:
     bool FHistoryLoaded = false;
     bool FHistoryWhole = true;
     int32_t FRebuildFrom = 0;
+    TFileIdentity FHistoryIdentity;
+    TFileIdentity FCheckIdentity;
 
     std::string ResolveBackup(const std::string& storedPath) const;
 };

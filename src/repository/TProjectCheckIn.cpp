@@ -17,6 +17,8 @@
 #include "repository/TCheckInJournal.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
+#include "repository/TXxHash64.h"
+#include "repository/TRepoWrite.h"
 
 #include <set>
 #include <sys/stat.h>
@@ -76,6 +78,11 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
         return false;
     TRepoLock::TGuard lock(Owner->Lock());
     TCheckInJournal::Recover(ProjectFolder());
+    // From here to the last write the model is the disk's: read again if another process
+    // wrote since, and the files named re-checked against it.
+    TRepoWrite write(*this, ids);
+    if (write.ProjectGone())
+        return false;
     // The history file is rewritten from memory, so it must be complete there.
     if (!FHistoryLoaded)
         LoadHistory();
@@ -90,10 +97,11 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
     std::set<const TpjFile*> done;
     std::set<std::string> plannedBackups;
     int32_t backupCount = BackupCount;
-    const int32_t total = static_cast<int32_t>(ids.size());
+    const std::vector<int32_t>& kept = write.Ids();
+    const int32_t total = static_cast<int32_t>(kept.size());
 
     for (int32_t i = 0; i < total; ++i) {
-        TpjFile* f = FindFile(ids[static_cast<size_t>(i)]);
+        TpjFile* f = FindFile(kept[static_cast<size_t>(i)]);
         // A file named twice is done at its first occurrence.
         if (!f || done.count(f) || !FileExists(f->FileName) || f->State == fsIn)
             continue;
@@ -102,25 +110,36 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
         const TpjFileState finished = keepCheckedOut ? fsOut : fsIn;
         switch (f->State) {
         case fsNew: {
-            // The stored copy taken when the file was added usually still holds the same
-            // bytes and bits: then it stays as it is (reading is cheaper than writing,
-            // flushing and replacing it). Otherwise the working file is copied over it.
+            // The working file is read once: its content is what the checksum of the added
+            // version is taken from and what the stored copy receives. The stored copy taken
+            // when the file was added usually still holds the same bytes and bits: then it
+            // stays as it is (reading is cheaper than writing, flushing and replacing it).
             const mode_t mode = ReadOnlyModeOf(f->FileName);
+            std::string added;
+            try {
+                added = ReadWholeFile(f->FileName);
+            } catch (const EFileError&) {
+                continue; // an unreadable working file: no entry, the file stays New
+            }
             struct stat st{};
             bool current = false;
             try {
                 current = stat(stored.c_str(), &st) == 0 && (st.st_mode & 07777) == mode &&
-                          SameFileContent(f->FileName, stored);
+                          static_cast<size_t>(st.st_size) == added.size() &&
+                          ReadWholeFile(stored) == added;
             } catch (const EFileError&) {
-                current = false; // the copy below meets the same error and skips the file
+                current = false; // written anew below
             }
             if (!current) {
-                if (!batch.StageCopy(f->FileName, stored, static_cast<int>(mode)))
+                try {
+                    batch.Stage(stored, added, mode);
+                } catch (const EFileError&) {
                     continue; // a failed copy: no entry, the file stays New
-                stat(batch.Items().back().TempPath.c_str(), &st);
+                }
             }
             history->AddRecord({f->Id, f->FileName, ActionAdd});
-            changes.push_back({f, finished, static_cast<int32_t>(st.st_size), false});
+            history->Sums.push_back({f->Id, false, 0, true, TXxHash64::Hash(added)});
+            changes.push_back({f, finished, static_cast<int32_t>(added.size()), false});
             if (!keepCheckedOut)
                 journal.AddAttribute(f->FileName, true);
             break;
@@ -178,16 +197,25 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
                 payload = std::string(ActionBackup) + backup;
             }
             history->AddRecord({f->Id, f->FileName, std::string(ActionChange) + payload});
+            history->Sums.push_back({f->Id, true, TXxHash64::Hash(contents.Stored), true,
+                                     TXxHash64::Hash(contents.Working)});
             changes.push_back({f, finished, static_cast<int32_t>(contents.Working.size()), false});
             if (!keepCheckedOut)
                 journal.AddAttribute(f->FileName, true);
             break;
         }
-        case fsDelete:
+        case fsDelete: {
             history->AddRecord({f->Id, f->FileName, ActionDelete});
+            // The stored copy stays as the version before the deletion; its checksum is
+            // recorded when it can be read (a missing one cannot be rebuilt anyway).
+            try {
+                history->Sums.push_back({f->Id, true, TXxHash64::Hash(ReadWholeFile(stored)), false, 0});
+            } catch (const EFileError&) {
+            }
             changes.push_back({f, fsDelete, f->Size, true});
             journal.AddAttribute(f->FileName, false);
             break;
+        }
         default:
             continue;
         }
@@ -262,7 +290,10 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
         io::SyncFolder(ProjectFolder());
     } catch (...) {
         Owner->NoteRecoveryPending(ProjectFolder());
+        Owner->Committed();
         throw;
     }
+    Owner->Committed();
+    Owner->Notify(rcProjects | rcFiles | rcHistory);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/TPrompter.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
+#include "repository/TRepoWrite.h"
 
 #include <sys/stat.h>
 
@@ -15,9 +16,15 @@ using namespace platform;
 
 int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::string& folderPath)
 {
-    TRepoLock::TGuard lock(Owner->Lock());
+    TRepoWrite write(*this);
+    if (write.ProjectGone())
+        return 0;
     const int32_t total = static_cast<int32_t>(files.size());
     std::vector<std::unique_ptr<TpjFile>> added;
+    // Paths that a project holds already: another process may have added them since the
+    // caller looked.
+    std::vector<std::string> held;
+    auto index = Owner->PathIndex();
     TDurableBatch batch;
     int32_t nextId = NextFileId;
     for (int32_t i = 0; i < total; ++i) {
@@ -29,6 +36,10 @@ int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::str
         file->FileName = files[static_cast<size_t>(i)];
         file->StoredName = std::to_string(Id) + "\\" + std::to_string(file->Id);
         file->State = fsNew;
+        if (auto holder = index.find(TProjects::PathKey(file->FileName)); holder != index.end()) {
+            held.push_back(file->FileName + ": already in project " + holder->second->Owner->Name);
+            continue;
+        }
         struct stat st{};
         if (stat(file->FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue; // not added; its identifier stays used
@@ -36,6 +47,7 @@ int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::str
         // reported: the file is added all the same and its first check-in copies it again.
         batch.StageCopy(file->FileName, file->StoredPath(),
                         static_cast<int>(st.st_mode & 07777 & ~0222));
+        index.emplace(TProjects::PathKey(file->FileName), file.get());
         added.push_back(std::move(file));
     }
     NextFileId = nextId;
@@ -51,16 +63,24 @@ int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::str
         AppendFile(std::move(file));
     if (count > 0)
         Owner->SaveCatalogue();
+    if (!held.empty() && Owner->Prompter()) {
+        std::string text = "These files were not added:";
+        for (const std::string& line : held)
+            text += "\r" + line;
+        Owner->Prompter()->ShowError("Add file Failed", text);
+    }
     return count;
 }
 
 bool TProject::CheckOut(const std::vector<int32_t>& ids)
 {
-    if (!CheckOutsideChanges())
+    if (!CheckOutsideChangesBeforeCheckOut(ids))
         return false;
-    TRepoLock::TGuard lock(Owner->Lock());
+    TRepoWrite write(*this, ids);
+    if (write.ProjectGone())
+        return false;
     int count = 0;
-    for (int32_t id : ids) {
+    for (int32_t id : write.Ids()) {
         TpjFile* file = FindFile(id);
         if (file && file->State == fsIn && SetReadOnly(file->FileName, false)) {
             file->State = fsOut;
@@ -74,11 +94,14 @@ bool TProject::CheckOut(const std::vector<int32_t>& ids)
 
 void TProject::UndoCheckOut(const std::vector<int32_t>& ids)
 {
-    TRepoLock::TGuard lock(Owner->Lock());
-    const int32_t total = static_cast<int32_t>(ids.size());
+    TRepoWrite write(*this, ids);
+    if (write.ProjectGone())
+        return;
+    const std::vector<int32_t>& kept = write.Ids();
+    const int32_t total = static_cast<int32_t>(kept.size());
     for (int32_t i = 0; i < total; ++i) {
         Progress(i + 1, total);
-        TpjFile* file = FindFile(ids[static_cast<size_t>(i)]);
+        TpjFile* file = FindFile(kept[static_cast<size_t>(i)]);
         if (!file || file->State == fsIn)
             continue;
         switch (file->State) {
@@ -115,10 +138,12 @@ void TProject::UndoCheckOut(const std::vector<int32_t>& ids)
 
 bool TProject::DeleteFile(int32_t id)
 {
+    TRepoWrite write(*this, {id});
+    if (write.Ids().empty())
+        return false;
     TpjFile* file = FindFile(id);
     if (!file || file->State == fsDelete)
         return false;
-    TRepoLock::TGuard lock(Owner->Lock());
     if (file->State == fsNew) {
         const std::string stored = file->StoredPath();
         SetReadOnly(stored, false);

@@ -6,8 +6,10 @@
 #include "platform/KeepAside.h"
 #include "platform/ProgramFolder.h"
 #include "repository/ItemEncoding.h"
+#include "repository/ERepositoryError.h"
 #include "repository/TCheckInJournal.h"
 #include "repository/TRepoLock.h"
+#include "repository/TRepoWrite.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -28,9 +30,11 @@ bool IsNumber(const std::string& name)
 } // namespace
 
 TProjects::TProjects(const std::string& programFolder, TPrompter* prompter)
-    : FProgramFolder(WithTrailingSlash(programFolder)), FPrompter(prompter)
+    : FProgramFolder(WithTrailingSlash(programFolder)), FPrompter(prompter),
+      FGeneration(FProgramFolder + TRepoGeneration::FileName)
 {
     FLock = std::make_unique<TRepoLock>(LockFile(), LockWaitMs);
+    FLock->OnReleased = [this] { DeliverChanges(); };
 }
 
 TProjects::~TProjects()
@@ -82,13 +86,15 @@ void TProjects::RecoverInterrupted()
             if (PathExists(folder + TCheckInJournal::FileName))
                 TCheckInJournal::Recover(folder);
     }
-    // Temporary catalogue files of a process stopped while writing it.
+    // Temporary catalogue and generation files of a process stopped while writing them.
     const std::string prefix = ".projects.bin" + std::string(TempMarker);
+    const std::string genPrefix = "." + std::string(TRepoGeneration::FileName) + TempMarker;
     if (DIR* dir = opendir(FProgramFolder.c_str())) {
         std::vector<std::string> leftovers;
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
-            if (name.compare(0, prefix.size(), prefix) == 0)
+            if (name.compare(0, prefix.size(), prefix) == 0 ||
+                name.compare(0, genPrefix.size(), genPrefix) == 0)
                 leftovers.push_back(FProgramFolder + name);
         }
         closedir(dir);
@@ -117,48 +123,56 @@ void TProjects::LoadCatalogue()
     FCatalogueUnreadable = false;
     TRepoLock::TGuard lock(*FLock);
     RecoverInterrupted();
-    if (!PathExists(CatalogueFile())) {
+    FStampKnown = false;
+    const TRepoGeneration::TStamp stamp = FGeneration.Read();
+    const TFileIdentity identity = TFileIdentity::Of(CatalogueFile());
+    if (!identity.Exists) {
         SaveCatalogue();
         return;
     }
     ParseCatalogue(ReadWholeFile(CatalogueFile()));
+    RecordLoaded(stamp, identity);
+}
+
+bool TProjects::ParseProjects(TProjects* owner, const std::string& data,
+                              std::vector<std::unique_ptr<TProject>>& projects, int32_t& current)
+{
+    current = -1;
+    TMemoryStream stream(data);
+    int32_t count = 0;
+    try {
+        if (ReadStr(stream) != kCatalogueSignature || ReadInt(stream) > kCatalogueVersion)
+            return false;
+        count = ReadInt(stream);
+    } catch (const EConvertError&) {
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        auto project = std::make_unique<TProject>(owner);
+        if (!project->LoadFromStream(stream))
+            return false; // the projects before it are kept; no current project
+        projects.push_back(std::move(project));
+    }
+    try {
+        stream.ResetTruncated();
+        current = ReadInt(stream);
+        if (stream.Truncated())
+            current = -1;
+    } catch (const EConvertError&) {
+        current = -1;
+    }
+    if (current < -1 || current >= static_cast<int32_t>(projects.size()))
+        current = -1;
+    return true;
 }
 
 void TProjects::ParseCatalogue(const std::string& data)
 {
     Clear();
     CurrentIndex = -1;
-    FCatalogueUnreadable = false;
-    TMemoryStream stream(data);
-    int32_t count = 0;
-    try {
-        if (ReadStr(stream) != kCatalogueSignature || ReadInt(stream) > kCatalogueVersion) {
-            FCatalogueUnreadable = true;
-            return;
-        }
-        count = ReadInt(stream);
-    } catch (const EConvertError&) {
-        FCatalogueUnreadable = true;
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        auto project = std::make_unique<TProject>(this);
-        if (!project->LoadFromStream(stream)) {
-            FCatalogueUnreadable = true;
-            return; // no current project
-        }
-        FProjects.push_back(std::move(project));
-    }
-    try {
-        stream.ResetTruncated();
-        CurrentIndex = ReadInt(stream);
-        if (stream.Truncated())
-            CurrentIndex = -1;
-    } catch (const EConvertError&) {
-        CurrentIndex = -1;
-    }
-    if (CurrentIndex < -1 || CurrentIndex >= Count())
-        CurrentIndex = -1;
+    int32_t current = -1;
+    FCatalogueUnreadable = !ParseProjects(this, data, FProjects, current);
+    CurrentIndex = current;
 }
 
 std::string TProjects::BuildCatalogue() const
@@ -183,10 +197,17 @@ void TProjects::KeepUnreadableCatalogueAside()
 void TProjects::SaveCatalogue()
 {
     TRepoLock::TGuard lock(*FLock);
+    // Every operation brings the model up to date before it changes it; a model that is
+    // still behind the disk here would overwrite another process's work.
+    if (IsStale())
+        throw ERepositoryError("The repository was changed by another Quarvel process; the change was "
+                               "not saved. Try again.");
     RunPendingRecoveries();
     std::string content = BuildCatalogue();
     KeepUnreadableCatalogueAside();
     WriteFileAtomic(CatalogueFile(), content, 0644);
+    Committed();
+    Notify(rcProjects | rcFiles | rcFolders);
 }
 
 int32_t TProjects::FreeProjectId() const
@@ -210,9 +231,9 @@ int32_t TProjects::FreeProjectId() const
 
 bool TProjects::AddProject(const std::string& name)
 {
+    TRepoWrite write(*this);
     if (IndexOf(name) >= 0)
         return false;
-    TRepoLock::TGuard lock(*FLock);
     auto project = std::make_unique<TProject>(this);
     project->Name = name;
     project->Folders.push_back(name);
@@ -227,35 +248,43 @@ bool TProjects::AddProject(const std::string& name)
 
 bool TProjects::OpenProject(const std::string& name)
 {
-    int32_t index = IndexOf(name);
-    if (index < 0)
-        return false;
-    TProject* project = Projects(index);
+    TProject* project = nullptr;
     {
-        TRepoLock::TGuard lock(*FLock);
+        TRepoWrite write(*this);
+        int32_t index = IndexOf(name);
+        if (index < 0)
+            return false;
+        project = Projects(index);
         TCheckInJournal::Recover(project->ProjectFolder());
     }
     if (!project->CheckOutsideChanges()) {
         CurrentIndex = -1;
         return false;
     }
+    TRepoWrite write(*project);
+    if (write.ProjectGone())
+        return false;
     for (const auto& other : FProjects)
         if (other.get() != project)
             other->ClearHistories();
-    CurrentIndex = index;
+    CurrentIndex = static_cast<int32_t>(
+        std::find_if(FProjects.begin(), FProjects.end(), [&](const auto& p) { return p.get() == project; }) -
+        FProjects.begin());
     SaveCatalogue();
     project->LoadHistory();
+    Notify(rcCurrent | rcHistory);
     return true;
 }
 
 bool TProjects::DeleteProject(const std::string& name)
 {
+    TRepoWrite write(*this);
     int32_t index = IndexOf(name);
     if (index < 0)
         return false;
-    TRepoLock::TGuard lock(*FLock);
     if (!DeleteTree(Projects(index)->ProjectFolder()))
         return false;
+    Retire(std::move(FProjects[static_cast<size_t>(index)]));
     FProjects.erase(FProjects.begin() + index);
     CurrentIndex = -1;
     SaveCatalogue();

@@ -2,11 +2,17 @@
 // (projects.bin and database/ in it).
 #pragma once
 
+#include "repository/TFileIdentity.h"
 #include "repository/TProject.h"
+#include "repository/TRepoChange.h"
+#include "repository/TRepoGeneration.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -30,6 +36,11 @@ public:
     // Position of the first project with that name ignoring the case of A-Z, or -1.
     int32_t IndexOf(const std::string& name) const;
     TProject* Current() const;
+    // The first file, in catalogue order, of any project with that working path (letter
+    // case of A-Z ignored), or null; and all of them at once, keyed by PathKey.
+    TpjFile* FindFileOfPath(const std::string& path) const;
+    std::unordered_map<std::string, TpjFile*> PathIndex() const;
+    static std::string PathKey(const std::string& path);
 
     void LoadCatalogue();
     void SaveCatalogue();
@@ -43,6 +54,7 @@ public:
     std::string RepositoryFolder() const { return FProgramFolder + "database/"; }
     std::string CatalogueFile() const { return FProgramFolder + "projects.bin"; }
     std::string LockFile() const { return FProgramFolder + "projects.lock"; }
+    std::string GenerationFile() const { return FProgramFolder + TRepoGeneration::FileName; }
 
     TPrompter* Prompter() const { return FPrompter; }
     void SetPrompter(TPrompter* prompter) { FPrompter = prompter; }
@@ -54,8 +66,32 @@ public:
     // keeps it aside first.
     bool CatalogueUnreadable() const { return FCatalogueUnreadable; }
 
+    // Several processes share one program folder. A model read earlier may have been
+    // overtaken by another process's write: IsStale tells, and Refresh reads the catalogue
+    // (and the histories in memory) again when it was, bringing the objects up to date in
+    // place, so pointers to projects, files and check-ins that still exist stay valid.
+    // Objects that are gone are kept, detached, until the root is freed. Returns the kinds
+    // of change (TRepoChange flags), which are also reported through OnChange.
+    bool IsStale() const;
+    unsigned Refresh();
+    // True while the project is one of the catalogue (not removed by a refresh).
+    bool Holds(const TProject* project) const;
+
+    // Told what changed after each operation and after a refresh that found changes: the
+    // TRepoChange flags collected until the repository lock is released.
+    std::function<void(unsigned changes)> OnChange;
+    void Notify(unsigned changes);
+
     // Internal to the repository.
     TRepoLock& Lock() { return *FLock; }
+    // After every write of the catalogue or a history file, with the lock held: advances
+    // the generation and records what the model now matches on disk.
+    void Committed();
+    void Retire(std::unique_ptr<TProject> project);
+    void Retire(std::unique_ptr<TpjFile> file);
+    void Retire(std::unique_ptr<TpjHistory> history);
+    // The state of a file as the caller last saw it, kept by a write across a refresh.
+    using TStateSnapshot = std::map<int32_t, TpjFileState>;
     void AppendProject(std::unique_ptr<TProject> project);
     std::string BuildCatalogue() const;
     // Fills the root from the bytes of a catalogue file (LoadCatalogue without the file).
@@ -72,6 +108,19 @@ private:
     std::unique_ptr<TRepoLock> FLock;
     bool FCatalogueUnreadable = false;
     std::set<std::string> FPendingRecovery;
+    TRepoGeneration FGeneration;
+    TRepoGeneration::TStamp FLoadedStamp;
+    TFileIdentity FCatalogueIdentity;
+    bool FStampKnown = false; // false until the catalogue was read or written once
+    unsigned FPendingChanges = 0;
+    std::vector<std::unique_ptr<TProject>> FRetiredProjects;
+    std::vector<std::unique_ptr<TpjFile>> FRetiredFiles;
+    std::vector<std::unique_ptr<TpjHistory>> FRetiredHistories;
+
+    void RecordLoaded(const TRepoGeneration::TStamp& stamp, const TFileIdentity& catalogue);
+    void DeliverChanges();
+    static bool ParseProjects(TProjects* owner, const std::string& data,
+                              std::vector<std::unique_ptr<TProject>>& projects, int32_t& current);
 
     int32_t FreeProjectId() const;
     void RecoverInterrupted();

@@ -63,4 +63,6 @@ void TRepoLock::Release()
         ::close(FFd);
         FFd = -1;
     }
+    if (OnReleased)
+        OnReleased();
 }

@@ -4,6 +4,7 @@
 // released by the system and so taken over. Nested acquisitions in one process only count.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class TRepoLock {
@@ -19,6 +20,8 @@ public:
     void Acquire();
     void Release();
     bool Held() const { return FDepth > 0; }
+    // Called each time the outermost acquisition ends.
+    std::function<void()> OnReleased;
 
     class TGuard {
     public:

@@ -17,10 +17,12 @@ std::string TpjFile::StoredPath() const
 
 void TpjFile::SetFolder(const std::string& path, bool saveNow)
 {
-    if (!path.empty())
-        Folder = path;
-    if (saveNow)
-        Owner->Owner->SaveCatalogue();
+    if (!saveNow) {
+        if (!path.empty())
+            Folder = path;
+        return;
+    }
+    Owner->MoveFiles({Id}, path);
 }
 
 bool TpjFile::LoadFromStream(TMemoryStream& stream)
