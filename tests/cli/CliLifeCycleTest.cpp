@@ -1,13 +1,10 @@
 // Runs the built quarvel-cli as a process on temporary program folders.
+#include "cli/CliRunner.h"
 #include "repository/TProjects.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,16 +13,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int Code = -1;
-    std::string Out;
-    std::string Err;
-};
+using Result = TCliResult;
 
 std::string ReadFile(const std::string& path)
 {
@@ -69,30 +61,7 @@ protected:
     // Runs quarvel-cli --home Home ARGS with the given standard input, in Work.
     Result Run(std::vector<std::string> args, const std::string& input = "")
     {
-        args.insert(args.begin(), {QV_CLI_EXE, "--home", Home});
-        const std::string in = Root + "/stdin", out = Root + "/stdout", err = Root + "/stderr";
-        WriteFile(in, input);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addchdir_np(&fa, Work.c_str());
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        Result r;
-        if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&fa);
-        r.Out = ReadFile(out);
-        r.Err = ReadFile(err);
-        return r;
+        return TCliRunner(Home, Work, Root).Run(std::move(args), input);
     }
 
     std::string Root, Home, Work;
@@ -185,8 +154,8 @@ TEST_F(Cli, WholeLifeCycle)
 
     Result verify = Run({"verify"});
     EXPECT_EQ(verify.Code, 0) << verify.Out;
-    EXPECT_NE(verify.Out.find("1 projects, 1 files, 3 check-ins,"), std::string::npos) << verify.Out;
-    EXPECT_NE(verify.Out.find(" 0 problems"), std::string::npos);
+    // Two added, two changed (before and after each), one deleted (before): all recorded.
+    EXPECT_EQ(verify.Out, "1 projects, 1 files, 3 check-ins, 7 versions rebuilt, 7 proved, 0 problems\n");
 
     // The core's readers load what the CLI wrote.
     TProjects repo(Home);
