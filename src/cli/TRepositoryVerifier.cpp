@@ -3,6 +3,7 @@
 #include "platform/FileHelpers.h"
 #include "repository/ItemEncoding.h"
 #include "repository/TProjects.h"
+#include "repository/TXxHash64.h"
 
 #include <exception>
 #include <optional>
@@ -53,6 +54,31 @@ void TRepositoryVerifier::VerifyHeader(const std::string& path, const char* sign
     }
 }
 
+void TRepositoryVerifier::VerifyStoredCopies(TProject& project, const std::string& where,
+                                            const TProblemSink& report)
+{
+    for (int f = 0; f < project.FileCount(); ++f) {
+        const TpjFile* file = project.Files(f);
+        // The newest check-in of the file decides: an older sum is of an older version.
+        int h = project.HistoryCount() - 1;
+        while (h >= 0 && project.Histories(h)->IndexOfFile(file->Id) < 0)
+            --h;
+        if (h < 0)
+            continue;
+        const TVersionSum* sum = project.Histories(h)->SumOf(file->Id);
+        if (!sum || !sum->HasAfter || !platform::FileExists(file->StoredPath()))
+            continue;
+        try {
+            if (TXxHash64::Hash(platform::ReadWholeFile(file->StoredPath())) != sum->After)
+                report(where + "the stored copy of " + file->FileName +
+                       " does not match the version recorded at check-in " +
+                       std::to_string(project.HistoryCount() - h) + ": " + file->StoredPath());
+        } catch (const std::exception& e) {
+            report(where + "the stored copy of " + file->FileName + " cannot be read: " + e.what());
+        }
+    }
+}
+
 TVerifyCounts TRepositoryVerifier::Verify(TProjects& repo, const TProblemSink& problem)
 {
     TVerifyCounts counts;
@@ -85,6 +111,7 @@ TVerifyCounts TRepositoryVerifier::Verify(TProjects& repo, const TProblemSink& p
         }
         VerifyHeader(project->HistoryPath(), HistorySignature, 10, project->HistoryCount(),
                      (where + "history file").c_str(), problem, counts);
+        VerifyStoredCopies(*project, where, report);
 
         for (int h = 0; h < project->HistoryCount(); ++h) {
             TpjHistory* history = project->Histories(h);
@@ -101,6 +128,10 @@ TVerifyCounts TRepositoryVerifier::Verify(TProjects& repo, const TProblemSink& p
                         std::optional<std::string> content = project->GetVersion(history, rec.FileId, before, isText);
                         if (content)
                             ++counts.Versions;
+                        // GetVersion refuses a version that does not match its recorded sum.
+                        const TVersionSum* sum = history->SumOf(rec.FileId);
+                        if (content && sum && (before ? sum->HasBefore : sum->HasAfter))
+                            ++counts.Proved;
                     } catch (const std::exception& e) {
                         report(checkIn + "the version " + (before ? "before" : "after") + " of " + rec.FileName +
                                " cannot be rebuilt: " + e.what());

@@ -3,32 +3,80 @@
 #include "repository/Fnv64.h"
 #include "repository/ItemEncoding.h"
 #include "repository/TMemoryStream.h"
+#include "repository/TXxHash64.h"
+
+#include <optional>
+
+namespace {
+
+std::string HashHex(int32_t version, std::string_view bytes)
+{
+    return version == 1 ? Fnv64Hex(bytes) : TXxHash64::HexOf(bytes);
+}
+
+// A version sum as a string item: 16 hexadecimal digits, or empty when there is none.
+void WriteSum(TMemoryStream& stream, bool has, uint64_t value)
+{
+    WriteStr(stream, has ? TXxHash64::Hex(value) : std::string());
+}
+
+// False when the item is neither empty nor 16 hexadecimal digits.
+bool ReadSum(TMemoryStream& stream, bool& has, uint64_t& value)
+{
+    const std::string text = ReadStr(stream);
+    has = !text.empty();
+    if (!has)
+        return true;
+    std::optional<uint64_t> parsed = TXxHash64::ParseHex(text);
+    if (parsed)
+        value = *parsed;
+    return parsed.has_value();
+}
+
+} // namespace
 
 std::string THistoryIndex::Save() const
 {
     TMemoryStream stream;
     WriteStr(stream, Signature);
-    WriteNum(stream, 1);
+    WriteNum(stream, CurrentVersion);
     WriteNum(stream, RebuildFrom);
     WriteNum(stream, static_cast<double>(Ranges.size()));
     for (const TRange& range : Ranges) {
         WriteNum(stream, static_cast<double>(range.Length));
         WriteStr(stream, range.Hash);
     }
-    WriteStr(stream, Fnv64Hex(stream.Data()));
+    const size_t checkIns = Ranges.empty() ? 0 : Ranges.size() - 1;
+    for (size_t i = 0; i < checkIns; ++i) {
+        static const std::vector<TVersionSum> none;
+        const std::vector<TVersionSum>& sums = i < Sums.size() ? Sums[i] : none;
+        WriteNum(stream, static_cast<double>(sums.size()));
+        for (const TVersionSum& sum : sums) {
+            WriteNum(stream, sum.FileId);
+            WriteSum(stream, sum.HasBefore, sum.Before);
+            WriteSum(stream, sum.HasAfter, sum.After);
+        }
+    }
+    WriteStr(stream, TXxHash64::HexOf(stream.Data()));
     return stream.Data();
 }
 
 bool THistoryIndex::Load(const std::string& text)
 {
+    Version = CurrentVersion;
     RebuildFrom = 0;
     Ranges.clear();
+    Sums.clear();
     TMemoryStream stream(text);
     try {
-        if (ReadStr(stream) != Signature || ReadInt(stream) != 1)
+        if (ReadStr(stream) != Signature)
+            return false;
+        Version = ReadInt(stream);
+        if (Version != 1 && Version != 2)
             return false;
         RebuildFrom = ReadInt(stream);
         int32_t count = ReadInt(stream);
+        // Every item takes at least four bytes: a larger count cannot be whole.
         if (count < 0 || static_cast<size_t>(count) > stream.Remaining() / 8)
             return false;
         for (int32_t i = 0; i < count; ++i) {
@@ -40,8 +88,25 @@ bool THistoryIndex::Load(const std::string& text)
             range.Hash = ReadStr(stream);
             Ranges.push_back(std::move(range));
         }
+        if (Version >= 2) {
+            for (int32_t i = 1; i < count; ++i) {
+                int32_t sums = ReadInt(stream);
+                if (sums < 0 || static_cast<size_t>(sums) > stream.Remaining() / 12)
+                    return false;
+                std::vector<TVersionSum>& list = Sums.emplace_back();
+                for (int32_t k = 0; k < sums; ++k) {
+                    TVersionSum sum;
+                    sum.FileId = ReadInt(stream);
+                    if (!ReadSum(stream, sum.HasBefore, sum.Before) ||
+                        !ReadSum(stream, sum.HasAfter, sum.After))
+                        return false;
+                    list.push_back(sum);
+                }
+            }
+        }
         size_t end = stream.Position();
-        if (stream.Truncated() || ReadStr(stream) != Fnv64Hex(std::string_view(text).substr(0, end)))
+        if (stream.Truncated() ||
+            ReadStr(stream) != HashHex(Version, std::string_view(text).substr(0, end)))
             return false;
     } catch (const EConvertError&) {
         return false;
@@ -49,7 +114,8 @@ bool THistoryIndex::Load(const std::string& text)
     return !stream.Truncated() && RebuildFrom >= 0;
 }
 
-THistoryIndex::TRange THistoryIndex::RangeOf(const std::string& bytes, size_t begin, size_t end)
+THistoryIndex::TRange THistoryIndex::RangeOf(const std::string& bytes, size_t begin,
+                                             size_t end) const
 {
-    return {end - begin, Fnv64Hex(std::string_view(bytes).substr(begin, end - begin))};
+    return {end - begin, HashHex(Version, std::string_view(bytes).substr(begin, end - begin))};
 }

@@ -13,6 +13,7 @@
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
 #include "repository/TTextRebuild.h"
+#include "repository/TXxHash64.h"
 
 #include <algorithm>
 
@@ -69,7 +70,7 @@ void TProject::ParseHistory(const std::string& data, const std::optional<std::st
             return true;
         if (range >= index.Ranges.size())
             return false;
-        THistoryIndex::TRange actual = THistoryIndex::RangeOf(data, begin, end);
+        THistoryIndex::TRange actual = index.RangeOf(data, begin, end);
         return actual.Length == index.Ranges[range].Length &&
                actual.Hash == index.Ranges[range].Hash;
     };
@@ -98,6 +99,9 @@ void TProject::ParseHistory(const std::string& data, const std::optional<std::st
             FHistoryWhole = false;
             break;
         }
+        // The version sums belong to the record the check file describes, which this is.
+        if (static_cast<size_t>(i) < index.Sums.size())
+            history->Sums = std::move(index.Sums[static_cast<size_t>(i)]);
         FHistories.push_back(std::move(history));
     }
     if (haveIndex && index.Ranges.size() != static_cast<size_t>(count) + 1)
@@ -118,11 +122,12 @@ void TProject::BuildHistoryFiles(std::string& history, std::string& check) const
     WriteStr(stream, kHistorySignature);
     WriteNum(stream, kHistoryVersion);
     WriteNum(stream, HistoryCount());
-    index.Ranges.push_back(THistoryIndex::RangeOf(stream.Data(), 0, stream.Size()));
+    index.Ranges.push_back(index.RangeOf(stream.Data(), 0, stream.Size()));
     for (const auto& h : FHistories) {
         size_t begin = stream.Size();
         h->SaveToStream(stream);
-        index.Ranges.push_back(THistoryIndex::RangeOf(stream.Data(), begin, stream.Size()));
+        index.Ranges.push_back(index.RangeOf(stream.Data(), begin, stream.Size()));
+        index.Sums.push_back(h->Sums);
     }
     history = std::move(stream.Data());
     check = index.Save();
@@ -176,6 +181,23 @@ std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32
         throw ERepositoryError("The history of project [" + Name +
                                "] was damaged; versions of its older check-ins cannot be rebuilt.");
 
+    // What is given back must hash to the sum the check-in recorded for that version, if it
+    // recorded one: a history or stored copy replaced by an older or foreign one would
+    // otherwise rebuild a wrong version without notice.
+    const TVersionSum* sum = history->SumOf(fileId);
+    const bool hasSum = sum && (before ? sum->HasBefore : sum->HasAfter);
+    auto proved = [&](std::optional<std::string> version) {
+        if (hasSum && (!version || TXxHash64::Hash(*version) != (before ? sum->Before : sum->After))) {
+            const int32_t k = history->IndexOfFile(fileId);
+            const std::string file = k >= 0 ? history->Record(k).FileName : "file " + std::to_string(fileId);
+            throw ERepositoryError("The version " + std::string(before ? "before" : "after") + " of " + file +
+                                   " at check-in " + std::to_string(count - target) + " of project [" + Name +
+                                   "] does not match its recorded checksum; the history or the stored copies "
+                                   "were changed after that check-in.");
+        }
+        return version;
+    };
+
     TTextRebuild text;
     if (TpjFile* file = FindFile(fileId)) {
         std::string content = ReadWholeFile(file->StoredPath());
@@ -194,13 +216,13 @@ std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32
         if (word == ActionAdd) {
             Progress(count, count);
             if (before)
-                return std::nullopt;
-            return text.Content();
+                return proved(std::nullopt);
+            return proved(text.Content());
         }
         if (word == ActionDelete) {
             if (atTarget && !before) {
                 Progress(count, count);
-                return std::nullopt;
+                return proved(std::nullopt);
             }
             std::string content = ReadWholeFile(StoredPath(fileId));
             isText = IsTextContent(content);
@@ -208,7 +230,7 @@ std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32
         } else if (word == ActionChange) {
             if (atTarget && !before) {
                 Progress(count, count);
-                return text.Content();
+                return proved(text.Content());
             }
             if (action.compare(6, 6, ActionBackup) != 0) {
                 text.ApplyReport(action.substr(6));
@@ -222,8 +244,8 @@ std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32
         }
         if (atTarget) {
             Progress(count, count);
-            return text.Content();
+            return proved(text.Content());
         }
     }
-    return text.Content();
+    return proved(text.Content());
 }

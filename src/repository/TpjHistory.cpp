@@ -16,6 +16,14 @@ int32_t TpjHistory::IndexOfFile(int32_t fileId) const
     return -1;
 }
 
+const TVersionSum* TpjHistory::SumOf(int32_t fileId) const
+{
+    for (const TVersionSum& sum : Sums)
+        if (sum.FileId == fileId)
+            return &sum;
+    return nullptr;
+}
+
 bool TpjHistory::LoadFromStream(TMemoryStream& stream)
 {
     Remark.clear();

@@ -4,6 +4,7 @@
 #include "platform/TDateTime.h"
 #include "repository/TMemoryStream.h"
 #include "repository/TProgressEvent.h"
+#include "repository/TVersionSum.h"
 #include "repository/TpjHisRec.h"
 
 #include <string>
@@ -28,6 +29,13 @@ public:
     int32_t IndexOfFile(int32_t fileId) const;
 
     void AddRecord(TpjHisRec record) { FRecords.push_back(std::move(record)); }
+
+    // The checksums of the versions this check-in recorded, at most one per file; empty
+    // for a check-in written without them. Kept in the check file beside the history file,
+    // not in the check-in record.
+    std::vector<TVersionSum> Sums;
+    // The sums recorded for that file, or none.
+    const TVersionSum* SumOf(int32_t fileId) const;
     void ClearRecords() { FRecords.clear(); }
 
     // One check-in record of the history file. LoadFromStream: true when a whole record
