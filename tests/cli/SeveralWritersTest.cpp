@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -290,7 +291,16 @@ protected:
             ADD_FAILURE() << "unexpected box: " << entry.Text;
         TCliResult verify = Setup->Run({"verify"});
         EXPECT_EQ(verify.Code, 0) << verify.Out << verify.Err;
-        EXPECT_NE(verify.Out.find(" 0 problems"), std::string::npos) << verify.Out;
+        // "P projects, F files, C check-ins, V versions rebuilt, V proved, 0 problems"
+        int projects = 0, files = 0, checkIns = 0, rebuilt = -1, proved = -2, problems = -1;
+        ASSERT_EQ(std::sscanf(verify.Out.c_str(),
+                              "%d projects, %d files, %d check-ins, %d versions rebuilt, %d proved, %d problems",
+                              &projects, &files, &checkIns, &rebuilt, &proved, &problems),
+                  6)
+            << verify.Out;
+        EXPECT_EQ(problems, 0) << verify.Out;
+        EXPECT_GT(rebuilt, 0);
+        EXPECT_EQ(proved, rebuilt) << "every version is proved by its checksum: " << verify.Out;
     }
 
     TRepoSandbox Box;
