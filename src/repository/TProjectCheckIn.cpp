@@ -74,13 +74,14 @@ struct TFileChange {
 bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::string>& remark,
                        bool keepCheckedOut)
 {
+    const TRepoWrite::TSeen seen = TRepoWrite::Seen(*this, ids);
     if (!CheckOutsideChanges())
         return false;
     TRepoLock::TGuard lock(Owner->Lock());
     TCheckInJournal::Recover(ProjectFolder());
     // From here to the last write the model is the disk's: read again if another process
     // wrote since, and the files named re-checked against it.
-    TRepoWrite write(*this, ids);
+    TRepoWrite write(*this, ids, &seen);
     if (write.ProjectGone())
         return false;
     // The history file is rewritten from memory, so it must be complete there.

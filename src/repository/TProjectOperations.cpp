@@ -74,9 +74,10 @@ int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::str
 
 bool TProject::CheckOut(const std::vector<int32_t>& ids)
 {
+    const TRepoWrite::TSeen seen = TRepoWrite::Seen(*this, ids);
     if (!CheckOutsideChangesBeforeCheckOut(ids))
         return false;
-    TRepoWrite write(*this, ids);
+    TRepoWrite write(*this, ids, &seen);
     if (write.ProjectGone())
         return false;
     int count = 0;

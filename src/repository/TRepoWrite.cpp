@@ -25,26 +25,29 @@ TRepoWrite::TRepoWrite(TProjects& root) : FGuard(root.Lock())
     root.Refresh();
 }
 
-TRepoWrite::TRepoWrite(TProject& project, const std::vector<int32_t>& ids)
+TRepoWrite::TSeen TRepoWrite::Seen(const TProject& project, const std::vector<int32_t>& ids)
+{
+    TSeen seen;
+    if (ids.empty())
+        return seen;
+    std::unordered_map<int32_t, const TpjFile*> files;
+    for (int32_t i = 0; i < project.FileCount(); ++i)
+        files.emplace(project.Files(i)->Id, project.Files(i));
+    for (int32_t id : ids)
+        if (auto it = files.find(id); it != files.end())
+            seen.emplace(id, TSeenFile{it->second->State, it->second->FileName});
+    return seen;
+}
+
+TRepoWrite::TRepoWrite(TProject& project, const std::vector<int32_t>& ids, const TSeen* given)
     : FGuard(project.Owner->Lock()), FIds(ids)
 {
     TProjects& root = *project.Owner;
-    if (!root.IsStale())
+    const bool stale = root.IsStale();
+    if (!stale && !given)
         return;
     // What the caller saw of the files it named, to tell afterwards what changed under it.
-    struct TSeen {
-        TpjFileState State;
-        std::string Path;
-    };
-    std::unordered_map<int32_t, TSeen> seen;
-    if (!ids.empty()) {
-        std::unordered_map<int32_t, const TpjFile*> files;
-        for (int32_t i = 0; i < project.FileCount(); ++i)
-            files.emplace(project.Files(i)->Id, project.Files(i));
-        for (int32_t id : ids)
-            if (auto it = files.find(id); it != files.end())
-                seen.emplace(id, TSeen{it->second->State, it->second->FileName});
-    }
+    const TSeen seen = given ? *given : Seen(project, ids);
     const std::string name = project.Name;
     root.Refresh();
     TPrompter* prompter = root.Prompter();

@@ -9,8 +9,11 @@
 
 #include "repository/TRepoLock.h"
 
+#include "repository/TpjFileState.h"
+
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TProject;
@@ -18,9 +21,20 @@ class TProjects;
 
 class TRepoWrite {
 public:
+    // What the caller saw of the files it named: state and working path.
+    struct TSeenFile {
+        TpjFileState State;
+        std::string Path;
+    };
+    using TSeen = std::unordered_map<int32_t, TSeenFile>;
+    static TSeen Seen(const TProject& project, const std::vector<int32_t>& ids);
+
     explicit TRepoWrite(TProjects& root);
-    // A write on files of a project; ids are the files the caller named.
-    explicit TRepoWrite(TProject& project, const std::vector<int32_t>& ids = {});
+    // A write on files of a project; ids are the files the caller named. seen: what the
+    // caller saw of them, taken before anything (an outside-change check, say) may have
+    // read the repository again; without it, the model as it is when the write begins.
+    explicit TRepoWrite(TProject& project, const std::vector<int32_t>& ids = {},
+                        const TSeen* seen = nullptr);
     ~TRepoWrite() = default;
     TRepoWrite(const TRepoWrite&) = delete;
     TRepoWrite& operator=(const TRepoWrite&) = delete;

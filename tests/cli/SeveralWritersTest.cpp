@@ -380,6 +380,17 @@ TEST_F(SeveralWriters, AFileTheOtherWriterCheckedInMeanwhileIsReportedAndLeftAlo
     EXPECT_EQ(ModelPrompter.Log()[0].Text, "Project [Demo] was changed by another Quarvel process meanwhile. "
                                            "These files were left as they are:\r" + a + ": now In");
     EXPECT_EQ(model->FindFile(id)->State, fsIn);
+
+    // The same for a check-in, whose outside-change check reads the repository first.
+    ASSERT_TRUE(model->CheckOut({id}));
+    ASSERT_EQ(Setup->Run({"checkin", "-m", "by the cli", a}).Code, 0);
+    ModelPrompter.ClearLog();
+    ASSERT_TRUE(model->CheckIn({id}, {"by the model"}, false));
+    ASSERT_EQ(ModelPrompter.Log().size(), 1u);
+    EXPECT_EQ(ModelPrompter.Log()[0].Text, "Project [Demo] was changed by another Quarvel process meanwhile. "
+                                           "These files were left as they are:\r" + a + ": now In");
+    ASSERT_EQ(model->HistoryCount(), 3);
+    EXPECT_EQ(model->Histories(2)->Count(), 0);
 }
 
 TEST_F(SeveralWriters, TheDesktopModelAndTheCliTakeTurnsAtRandom)
