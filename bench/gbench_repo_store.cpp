@@ -1,6 +1,7 @@
 // The version store: 200 check-ins of a 20,000-line file with about 1% of its lines
 // changed each time; then the rebuild of the oldest version (199 reports applied to the
-// stored copy) and of the newest, and the size of the project folder.
+// stored copy) and of the newest, and the size of the project folder; and the check for a
+// model overtaken by another process.
 #include "gbench_repo_support.h"
 
 #include "platform/FileHelpers.h"
@@ -129,6 +130,17 @@ void BM_GetVersionNewest(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GetVersionNewest)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// What every write and every rebuild pays to learn whether another process wrote since the
+// model was read: the generation file read and the catalogue's and history's identities.
+void BM_StaleCheck(benchmark::State& state)
+{
+    TStore& s = Store();
+    RequireAllCheckedIn(s);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.Root->IsStale());
+}
+BENCHMARK(BM_StaleCheck)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
