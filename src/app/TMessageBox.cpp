@@ -25,6 +25,23 @@ QMessageBox::Icon ToQt(TMsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box's text with its line breaks. A text of more lines than a screen holds shows its
+// beginning, and the whole text in the box's details.
+void SetBoxText(QMessageBox& box, const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    constexpr int kMaxLines = 30;
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    if (lines.size() > kMaxLines) {
+        box.setDetailedText(shown);
+        shown = lines.mid(0, kMaxLines - 2).join(QLatin1Char('\n')) + QStringLiteral("\n...\n(")
+                + QString::number(lines.size() - (kMaxLines - 2)) + QStringLiteral(" more lines in the details)");
+    }
+    box.setText(shown);
+}
+
 int FirstButton(int buttons)
 {
     for (int b : {mbOK, mbYes, mbNo, mbCancel})
@@ -59,11 +76,9 @@ int TMessageBox::Show(QWidget* owner, const QString& text, const QString& captio
     if (CurrentAnswerer())
         return CurrentAnswerer()(req);
 
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(ToQt(icon), req.Caption, shown, QMessageBox::NoButton, owner);
+    QMessageBox box(ToQt(icon), req.Caption, QString(), QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
+    SetBoxText(box, text);
     struct Pair { int Ours; QMessageBox::StandardButton Qt; };
     const Pair pairs[] = {{mbOK, QMessageBox::Ok}, {mbYes, QMessageBox::Yes},
                           {mbNo, QMessageBox::No}, {mbCancel, QMessageBox::Cancel}};
@@ -85,6 +100,38 @@ int TMessageBox::Show(QWidget* owner, const QString& text, const QString& captio
     if (buttons & mbNo)
         return mbNo;
     return mbOK;
+}
+
+int TMessageBox::Choose(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
+                        const QStringList& choices, int defaultIndex, int escapeIndex)
+{
+    TMessageRequest req;
+    req.Text = text;
+    req.Caption = caption.isEmpty() ? DefaultCaption() : caption;
+    req.Icon = icon;
+    req.Buttons = 0;
+    req.DefaultButton = defaultIndex;
+    req.Choices = choices;
+    if (CurrentAnswerer()) {
+        const int answer = CurrentAnswerer()(req);
+        return (answer >= 0 && answer < choices.size()) ? answer : -1;
+    }
+
+    QMessageBox box(ToQt(icon), req.Caption, QString(), QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
+    SetBoxText(box, text);
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < choices.size(); ++i) {
+        QPushButton* b = box.addButton(choices[i], i == escapeIndex ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+        if (i == defaultIndex)
+            box.setDefaultButton(b);
+        buttons.append(b);
+    }
+    if (escapeIndex >= 0 && escapeIndex < buttons.size())
+        box.setEscapeButton(buttons[escapeIndex]);
+    box.exec();
+    const int pressed = static_cast<int>(buttons.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+    return pressed >= 0 ? pressed : escapeIndex;
 }
 
 void TMessageBox::Error(QWidget* owner, const QString& text, const QString& caption)

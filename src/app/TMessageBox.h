@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,6 +20,9 @@ struct TMessageRequest {
     TMsgIcon Icon = TMsgIcon::None;
     int Buttons = mbOK;
     int DefaultButton = mbOK;
+    // A box of Choose: its buttons' captions; Buttons is then 0, DefaultButton is the index of
+    // the default one and the answer is an index (-1: closed without a button).
+    QStringList Choices;
 };
 
 class TMessageBox {
@@ -29,6 +33,12 @@ public:
     // "\r\n" and a lone "\r" in the text break the line.
     static int Show(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
                     int buttons = mbOK, int defaultButton = 0);
+
+    // A box with buttons of its own (captions with '&' marks), in that order. Returns the
+    // index of the button pressed. Escape and the close button press the button at
+    // escapeIndex; with none (-1) the box can only be answered by its buttons.
+    static int Choose(QWidget* owner, const QString& text, const QString& caption, TMsgIcon icon,
+                      const QStringList& choices, int defaultIndex, int escapeIndex = -1);
 
     // The error box of the program: error icon, OK.
     static void Error(QWidget* owner, const QString& text, const QString& caption = QString());

@@ -43,6 +43,7 @@ private:
     int Cat(const Args& a);
     int Diff(const Args& a);
     int Verify(const Args& a);
+    int Relocate(const Args& a); // TCliAppRelocate.cpp
 
     int Usage(const std::string& message);
     int Fail(const std::string& message);

@@ -258,4 +258,74 @@ TEST_F(Cli, FoldersAreKeptInTheTreeText)
     EXPECT_EQ(repo.Projects(0)->Files(0)->Folder, "Demo\\src\\app\\");
 }
 
+TEST_F(Cli, RelocateGivesAMovedProjectItsNewFolder)
+{
+    fs::create_directories(Work + "/proj/src");
+    WriteFile(Work + "/proj/a.c", "a\n");
+    WriteFile(Work + "/proj/src/b.c", "b\n");
+    EXPECT_RUN(0, {"new", "Demo"});
+    EXPECT_RUN(0, {"add", "proj/a.c", "proj/src/b.c"});
+    EXPECT_RUN(0, {"checkin", "-m", "first", "--all"});
+    EXPECT_RUN(0, {"new", "Other"}); // the current project holds nothing there
+    fs::rename(Work + "/proj", Work + "/moved");
+
+    // The missing files are not restored by --yes: their folder is gone.
+    EXPECT_RUN(1, {"--yes", "open", "Demo"});
+    struct Case {
+        std::vector<std::string> Args;
+        int Code;
+        std::string ErrPart;
+    };
+    const Case refusals[] = {
+        {{"relocate"}, 2, "relocate takes the old folder and the new folder"},
+        {{"relocate", "proj"}, 2, "relocate takes"},
+        {{"relocate", "proj", "nowhere"}, 1, "The folder \"" + Work + "/nowhere\" does not exist."},
+        {{"relocate", "elsewhere", "moved"}, 1, "no project has files in " + Work + "/elsewhere"},
+    };
+    for (const auto& c : refusals) {
+        Result r = Run(c.Args);
+        EXPECT_EQ(r.Code, c.Code) << c.Args.size() << r.Err;
+        EXPECT_NE(r.Err.find(c.ErrPart), std::string::npos) << r.Err;
+    }
+
+    Result r = Run({"relocate", "proj/", Work + "/moved"});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Demo\t2\t" + Work + "/moved\n");
+    EXPECT_RUN(0, {"open", "Demo"}); // nothing is missing any more
+    r = Run({"status"});
+    EXPECT_NE(r.Out.find("In\t\tDemo\\\t" + Work + "/moved/a.c\n"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("In\t\tDemo\\\t" + Work + "/moved/src/b.c\n"), std::string::npos) << r.Out;
+    EXPECT_RUN(0, {"checkout", "moved/a.c"});
+    EXPECT_TRUE(Writable(Work + "/moved/a.c"));
+
+    // The catalogue holds the new paths.
+    TProjects repo(Home);
+    repo.LoadCatalogue();
+    EXPECT_EQ(repo.Projects(repo.IndexOf("Demo"))->Files(1)->FileName, Work + "/moved/src/b.c");
+}
+
+TEST_F(Cli, CheckOutOfAFileEditedByHandKeepsTheEdit)
+{
+    WriteFile(Work + "/a.c", "a\n");
+    EXPECT_RUN(0, {"new", "Demo"});
+    EXPECT_RUN(0, {"add", "a.c"});
+    EXPECT_RUN(0, {"checkin", "-m", "first", "a.c"});
+    WriteFile(Work + "/a.c", "edited by hand\n"); // write bit added by hand
+
+    // Not asked (no terminal, or --no): nothing is checked out.
+    for (const char* answer : {"--no", ""}) {
+        std::vector<std::string> args = {"checkout", "a.c"};
+        if (*answer)
+            args.insert(args.begin(), answer);
+        Result r = Run(args);
+        EXPECT_EQ(r.Code, 1) << answer << r.Err;
+        EXPECT_NE(Run({"status"}).Out.find("In\t"), std::string::npos) << answer;
+    }
+    // --yes takes the question's default: keep the file as it is.
+    EXPECT_RUN(0, {"--yes", "checkout", "a.c"});
+    EXPECT_EQ(ReadFile(Work + "/a.c"), "edited by hand\n");
+    EXPECT_TRUE(Writable(Work + "/a.c"));
+    EXPECT_EQ(Run({"status"}).Out.substr(0, 9), "Out\tEdit\t");
+}
+
 } // namespace

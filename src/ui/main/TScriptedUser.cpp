@@ -121,6 +121,20 @@ void TScriptedUser::Write(const QStringList& fields)
 
 int TScriptedUser::AnswerBox(const TMessageRequest& r)
 {
+    if (!r.Choices.isEmpty()) {
+        // A box with buttons of its own: "box <caption>" (without its '&' marks) presses it.
+        auto plain = [](QString caption) { return caption.remove(QLatin1Char('&')); };
+        int answer = r.DefaultButton;
+        if (!FBoxes.empty()) {
+            for (int i = 0; i < r.Choices.size(); ++i)
+                if (plain(r.Choices[i]).compare(FBoxes.front(), Qt::CaseInsensitive) == 0)
+                    answer = i;
+            FBoxes.pop_front();
+        }
+        Write({QStringLiteral("box"), Escaped(r.Caption), IconName(r.Icon), plain(r.Choices.value(r.DefaultButton)),
+               Escaped(r.Text), plain(r.Choices.value(answer))});
+        return answer;
+    }
     int answer = r.DefaultButton;
     if (!FBoxes.empty()) {
         const int scripted = ButtonOf(FBoxes.front());
