@@ -11,6 +11,7 @@
 #include "repository/ItemEncoding.h"
 #include "repository/THistoryIndex.h"
 #include "repository/TProjects.h"
+#include "repository/TRepoChange.h"
 #include "repository/TRepoLock.h"
 #include "repository/TTextRebuild.h"
 #include "repository/TXxHash64.h"
@@ -37,6 +38,8 @@ void TProject::LoadHistory()
     FHistoryLoaded = true;
     FHistoryWhole = true;
     FRebuildFrom = 0;
+    // Taken before reading: a write in between makes the history look stale, never fresh.
+    RecordHistoryIdentity();
     const std::string path = HistoryPath();
     if (!PathExists(path))
         return;
@@ -143,11 +146,16 @@ void TProject::KeepUnreadableHistoryAside()
 void TProject::SaveHistory()
 {
     TRepoLock::TGuard lock(Owner->Lock());
+    if (Owner->IsStale())
+        throw ERepositoryError("The repository was changed by another Quarvel process; the history of project [" +
+                               Name + "] was not saved. Try again.");
     std::string history, check;
     BuildHistoryFiles(history, check);
     KeepUnreadableHistoryAside();
     WriteFileAtomic(HistoryPath(), history, 0644);
     WriteFileAtomic(HistoryCheckPath(), check, 0644);
+    Owner->Committed();
+    Owner->Notify(rcHistory);
 }
 
 std::string TProject::RebuildFromReport(const std::string& after, const std::string& report)
@@ -170,6 +178,10 @@ std::string TProject::ResolveBackup(const std::string& storedPath) const
 std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32_t fileId,
                                                 bool before, bool& isText)
 {
+    // The stored copy and the reports are read as one state: no writer between them, and
+    // check-ins that another process added since the history was read are walked too.
+    TRepoLock::TGuard lock(Owner->Lock());
+    Owner->Refresh();
     const int32_t count = HistoryCount();
     int32_t target = -1;
     for (int32_t i = 0; i < count; ++i)
