@@ -6,7 +6,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/TPrompter.h"
 #include "repository/TProjects.h"
-#include "repository/TRepoLock.h"
+#include "repository/TRepoWrite.h"
 #include "repository/WorkingFolders.h"
 
 #include <map>
@@ -15,7 +15,10 @@ using namespace platform;
 
 bool TProject::Relocate(const std::string& oldFolder, const std::string& newFolder)
 {
-    TRepoLock::TGuard lock(Owner->Lock());
+    // On the fresh model: another process may have changed the project since the caller looked.
+    TRepoWrite write(*this);
+    if (write.ProjectGone())
+        return false;
     auto refuse = [&](const std::string& text) {
         if (TPrompter* prompter = Owner->Prompter())
             prompter->ShowError("Relocate files", text);
