@@ -410,7 +410,7 @@ void TFmMain::CreateMenus()
          A.actFilesViewHis, nullptr, A.actFilesAddFile, A.actFilesDel, A.actFilesNewFolder},
         {A.actCheckInSelected, A.actCheckInAll, A.actUnCheckOut, nullptr, A.actCheckInDiff},
         {A.actHisView},
-        {A.actProjOpen, A.actProjAdd, A.actProjDel},
+        {A.actProjOpen, A.actProjAdd, A.actProjDel, nullptr, A.actProjRelocate},
     };
     for (int i = 0; i < 4; ++i) {
         QMenu* sub = operate->addMenu(captions[i]);
@@ -506,6 +506,7 @@ void TFmMain::BindHandlers()
     FProjectCommands = new TProjectCommands(*this);
     connect(A.actProjAdd, &QAction::triggered, FProjectCommands, &TProjectCommands::actProjAddExecute);
     connect(A.actProjDel, &QAction::triggered, FProjectCommands, &TProjectCommands::actProjDelExecute);
+    connect(A.actProjRelocate, &QAction::triggered, FProjectCommands, &TProjectCommands::actProjRelocateExecute);
     new TCheckCommands(*this);
     new TDragDropHandler(*this, *new TFileCommands(*this));
 
@@ -987,6 +988,7 @@ void TFmMain::UpdateActions()
     const bool checkInSel = HasSelection(FLvCheckIn);
     A.actProjDel->setEnabled(projSel);
     A.actProjOpen->setEnabled(projSel);
+    A.actProjRelocate->setEnabled(projSel);
     A.actFilesNewFolder->setEnabled(current != nullptr);
     A.actFilesAddFile->setEnabled(current != nullptr);
     A.actCheckInAll->setEnabled(FLvCheckIn->topLevelItemCount() > 0);

@@ -63,4 +63,6 @@ TMainActions::TMainActions(QObject* parent) : QObject(parent)
                            QStringLiteral("View the change history of selected files"), 12);
     actExecute = Make(this, "actExecute", QStringLiteral("Open with shell    Ctrl + Enter"),
                       QStringLiteral("Open selected files with Shell"), -1);
+    actProjRelocate = Make(this, "actProjRelocate", QStringLiteral("Re&locate Files..."),
+                           QStringLiteral("Tell the folder that holds the selected project's files now"), -1);
 }

@@ -29,6 +29,7 @@ public:
     QAction* actCheckInDiff;
     QAction* actFilesViewHis;
     QAction* actExecute;
+    QAction* actProjRelocate;
 
     // The hint as the status bar shows it and as a tool tip shows it ("\r\n" breaks the line).
     static void SetHint(QAction* action, const QString& hint);

@@ -2,15 +2,30 @@
 
 #include "app/TMessageBox.h"
 #include "app/TModalRunner.h"
+#include "platform/FileHelpers.h"
 #include "repository/TProjects.h"
+#include "repository/WorkingFolders.h"
 #include "ui/main/TFmMain.h"
 #include "ui/main/TFmNewName.h"
+#include "ui/main/TGuiPrompter.h"
+#include "ui/main/TMainActions.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QTreeWidget>
 
 TProjectCommands::TProjectCommands(TFmMain& main) : QObject(&main), FMain(main)
 {
+    const TMainActions& A = main.Actions();
+    FPmProj = new QMenu(&main);
+    FPmProj->setObjectName(QStringLiteral("pmProj"));
+    FPmProj->addActions({A.actProjOpen, A.actProjAdd, A.actProjDel});
+    FPmProj->addSeparator();
+    FPmProj->addAction(A.actProjRelocate);
+    connect(main.lvProj(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        FMain.UpdateActions();
+        FPmProj->popup(FMain.lvProj()->viewport()->mapToGlobal(pos));
+    });
 }
 
 QString TProjectCommands::NameTakenText(const QString& name)
@@ -81,4 +96,51 @@ void TProjectCommands::actProjDelExecute()
         return;
     if (FMain.Projects().DeleteProject(name.toStdString()))
         FMain.FillAll();
+}
+
+void TProjectCommands::actProjRelocateExecute()
+{
+    const QTreeWidgetItem* row = TFmMain::FirstSelected(FMain.lvProj());
+    if (!row)
+        return;
+    TProjects& projects = FMain.Projects();
+    const int index = projects.IndexOf(row->text(1).toStdString());
+    if (index < 0)
+        return;
+    TProject* project = projects.Projects(index);
+    const QString name = QString::fromStdString(project->Name);
+    std::vector<std::string> paths;
+    for (int i = 0; i < project->FileCount(); ++i)
+        paths.push_back(project->Files(i)->FileName);
+    if (paths.empty()) {
+        TMessageBox::Error(&FMain, QStringLiteral("Project [") + name + QStringLiteral("] has no files."));
+        return;
+    }
+    const std::string from = CommonFolder(paths);
+    const std::string to = FMain.Prompter().AskFolder(
+        "Relocate Files: the folder that holds what was in " + from, from);
+    if (to.empty())
+        return;
+
+    bool anyThere = false;
+    for (const std::string& path : paths)
+        anyThere = anyThere || platform::FileExists(ReplaceFolder(path, from, to));
+    const QString question =
+        QStringLiteral("Relocate the files of project [") + name + QStringLiteral("] ?\r\rFrom: ")
+        + QString::fromStdString(from) + QStringLiteral("\rTo: ") + QString::fromStdString(to)
+        + QStringLiteral("\r\r") + QString::number(paths.size())
+        + QStringLiteral(" files get new working paths; no file on disk is moved or changed.")
+        + (anyThere ? QString() : QStringLiteral("\rNone of the files is in the new folder yet."));
+    if (!TMessageBox::Confirm(&FMain, question, !anyThere))
+        return;
+    // The project is looked up again: the catalogue may have been read again meanwhile.
+    const int again = projects.IndexOf(name.toStdString());
+    if (again < 0)
+        return;
+    try {
+        projects.Projects(again)->Relocate(from, to); // a refusal tells why
+    } catch (const std::exception& e) {
+        TMessageBox::Error(&FMain, QString::fromUtf8(e.what()));
+    }
+    FMain.FillAll();
 }

@@ -1,11 +1,13 @@
 // The main window's project commands: create a project (also for the create-project verb),
-// delete one, and the look-ups over all projects that adding files needs.
+// delete one, relocate its files, the project list's pop-up menu, and the look-ups over all
+// projects that adding files needs.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+class QMenu;
 class TFmMain;
 class TProject;
 class TProjects;
@@ -28,10 +30,16 @@ public:
 
     void actProjAddExecute();
     void actProjDelExecute();
+    // Relocate Files...: the selected project's files are now in another folder. Proposes
+    // the folder that holds them all, asks for the new one and relocates them.
+    void actProjRelocateExecute();
+    // The pop-up menu of the project list (pmProj).
+    QMenu* pmProj() const { return FPmProj; }
 
     // The text of the box shown when a new project's name is taken.
     static QString NameTakenText(const QString& name);
 
 private:
     TFmMain& FMain;
+    QMenu* FPmProj = nullptr;
 };

@@ -79,7 +79,7 @@ TEST_F(MainBehaviour, NoProjectLeavesOnlyProjectCommands)
 
     w.lvProj()->topLevelItem(0)->setSelected(true);
     w.UpdateActions();
-    EXPECT_EQ(EnabledActions(w), QStringList({"actProjAdd", "actProjDel", "actProjOpen", "actRefresh"}));
+    EXPECT_EQ(EnabledActions(w), QStringList({"actProjAdd", "actProjDel", "actProjOpen", "actProjRelocate", "actRefresh"}));
 }
 
 TEST_F(MainBehaviour, EnablingTableWithAProjectAndSelections)
@@ -177,6 +177,7 @@ TEST_F(MainBehaviour, ActionsCarryCaptionsHintsAndImages)
         {"actCheckInDiff", "View &Diff.", "View the difference of selected files", 2},
         {"actFilesViewHis", "View &History", "View the change history of selected files", 12},
         {"actExecute", "Open with shell    Ctrl + Enter", "Open selected files with Shell", -1},
+        {"actProjRelocate", "Re&locate Files...", "Tell the folder that holds the selected project's files now", -1},
     };
     EXPECT_EQ(w.Actions().findChildren<QAction*>().size(), int(std::size(table)));
     for (const auto& row : table) {
@@ -412,7 +413,7 @@ TEST_F(MainBehaviour, AnOpenThatIsRefusedLeavesNoCurrentProject)
     EXPECT_TRUE(Boxes[0].Text.startsWith("Files in project [Demo]"));
     EXPECT_EQ(Boxes[0].Caption, apptext::ShortTitle); // before the main title is set
     EXPECT_EQ(Boxes[0].Icon, TMsgIcon::Error);
-    EXPECT_EQ(Boxes[0].DefaultButton, mbYes);
+    EXPECT_EQ(Boxes[0].DefaultButton, mbNo); // repairing loses edits
     EXPECT_EQ(w.Projects().Current(), nullptr);
     EXPECT_EQ(w.ActivePage(), TFmMain::PageProj);
     EXPECT_EQ(w.lvFiles()->topLevelItemCount(), 0);

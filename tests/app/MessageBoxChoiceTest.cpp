@@ -1,0 +1,101 @@
+// Boxes with buttons of their own, shown for real (no answerer) and pressed from a timer.
+#include "app/TMessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs `act` on the message box once it is up.
+void WhenShown(const std::function<void(QMessageBox&)>& act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            act(*box);
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+QStringList Captions(const QMessageBox& box)
+{
+    QStringList captions;
+    for (QAbstractButton* b : box.buttons())
+        captions << b->text();
+    return captions;
+}
+
+const QStringList kChoices = {"&Keep", "&Restore", "&Cancel"};
+
+TEST(MessageBoxChoice, ButtonPressedGivesItsIndex)
+{
+    QString defaultCaption;
+    QStringList captions;
+    WhenShown([&](QMessageBox& box) {
+        captions = Captions(box);
+        defaultCaption = box.defaultButton() ? box.defaultButton()->text() : QString();
+        for (QAbstractButton* b : box.buttons())
+            if (b->text() == "&Restore")
+                b->click();
+    });
+    EXPECT_EQ(TMessageBox::Choose(nullptr, "Keep or restore?", QString(), TMsgIcon::Warning, kChoices, 0, 2), 1);
+    EXPECT_EQ(defaultCaption, "&Keep");
+    EXPECT_EQ(captions.size(), 3);
+    for (const QString& c : kChoices)
+        EXPECT_TRUE(captions.contains(c)) << c.toStdString();
+}
+
+TEST(MessageBoxChoice, EscapePressesTheEscapeButton)
+{
+    WhenShown([](QMessageBox& box) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&box, &esc);
+    });
+    EXPECT_EQ(TMessageBox::Choose(nullptr, "Keep or restore?", QString(), TMsgIcon::Warning, kChoices, 0, 2), 2);
+}
+
+TEST(MessageBoxChoice, LongTextShowsItsBeginningAndKeepsTheWholeInTheDetails)
+{
+    QString text = "first line";
+    for (int i = 2; i <= 40; ++i)
+        text += "\rline " + QString::number(i);
+    QString shown, details;
+    WhenShown([&](QMessageBox& box) {
+        shown = box.text();
+        details = box.detailedText();
+        box.buttons().first()->click();
+    });
+    TMessageBox::Show(nullptr, text, QString(), TMsgIcon::Error, mbOK);
+    EXPECT_TRUE(shown.startsWith("first line\nline 2\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("line 28\n...\n(12 more lines in the details)")) << shown.toStdString();
+    EXPECT_EQ(details, QString(text).replace('\r', '\n'));
+}
+
+TEST(MessageBoxChoice, AnswererGetsTheCaptionsAndAnOutOfRangeAnswerIsNone)
+{
+    std::vector<TMessageRequest> seen;
+    int answer = 1;
+    TMessageBox::SetAnswerer([&](const TMessageRequest& r) { seen.push_back(r); return answer; });
+    EXPECT_EQ(TMessageBox::Choose(nullptr, "?", "Check out", TMsgIcon::Warning, kChoices, 0), 1);
+    answer = 3;
+    EXPECT_EQ(TMessageBox::Choose(nullptr, "?", "Check out", TMsgIcon::Warning, kChoices, 0), -1);
+    TMessageBox::SetAnswerer(nullptr);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].Choices, kChoices);
+    EXPECT_EQ(seen[0].DefaultButton, 0);
+    EXPECT_EQ(seen[0].Buttons, 0);
+    EXPECT_EQ(seen[0].Caption, "Check out");
+}
+
+} // namespace
