@@ -3,11 +3,15 @@
 #include "app/TMessageBox.h"
 #include "app/TModalRunner.h"
 #include "repository/TProjects.h"
+#include "repository/TRepoChange.h"
+#include "repository/TRepoWrite.h"
 #include "ui/main/TFmMain.h"
 #include "ui/main/TFmRemark.h"
+#include "ui/main/TListTexts.h"
 #include "ui/main/TMainActions.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QTreeWidget>
 
 #include <string>
@@ -31,60 +35,74 @@ TCheckCommands::TCheckCommands(TFmMain& window) : QObject(&window), FMain(window
 std::vector<int32_t> TCheckCommands::FileIds(const QTreeWidget* list, bool all) const
 {
     std::vector<int32_t> ids;
-    const TProject* current = FMain.Projects().Current();
-    if (!current)
+    if (!FMain.Projects().Current())
         return ids;
+    // A file row holds its file's identifier; a folder row holds -1.
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = list->topLevelItem(i);
-        const int payload = TFmMain::Payload(row);
-        if ((all || row->isSelected()) && payload >= 0 && payload < current->FileCount())
-            ids.push_back(current->Files(payload)->Id);
+        const int id = TFmMain::Payload(row);
+        if ((all || row->isSelected()) && id >= 0)
+            ids.push_back(id);
     }
     return ids;
 }
 
+// The lists follow the repository's notifications after each operation; the commands
+// bring them up to date first, so that the rows they read are the model's.
+
 void TCheckCommands::CheckOut(bool all)
 {
+    FMain.FlushRefill();
     TProject* current = FMain.Projects().Current();
     if (!current)
         return;
-    if (!current->CheckOut(FileIds(FMain.lvFiles(), all)))
-        return;
-    FMain.FillProjList();
-    FMain.FillFileList(FMain.tvFiles()->currentItem());
-    FMain.FillCheckInList();
+    current->CheckOut(FileIds(FMain.lvFiles(), all));
 }
 
 void TCheckCommands::CheckIn(bool all)
 {
+    FMain.FlushRefill();
     TProject* current = FMain.Projects().Current();
     if (!current)
         return;
+    std::vector<int32_t> ids = FileIds(FMain.lvCheckIn(), all);
+    // What the rows show of those files: the outside-change check reads the repository
+    // again, and a file that another process checked in or removed since the rows were
+    // filled is then reported and left out, before the comment is asked for.
+    const TRepoWrite::TSeen seen = TRepoWrite::Seen(*current, ids);
     if (!current->CheckOutsideChanges())
         return;
-    const std::vector<int32_t> ids = FileIds(FMain.lvCheckIn(), all);
+    {
+        const TRepoWrite recheck(*current, ids, &seen);
+        if (recheck.ProjectGone() || (!ids.empty() && recheck.Ids().empty()))
+            return;
+        ids = recheck.Ids();
+    }
 
     TFmRemark dialog(&FMain);
     if (TModalRunner::Exec(dialog) != QDialog::Accepted)
         return;
+    // The files were chosen from this project while the dialog was up.
+    if (!FMain.StillCurrent(current))
+        return;
     const std::vector<std::string> remark = dialog.Remark();
     current->CheckIn(ids, remark, dialog.KeepCheckedOut());
-    FMain.FillProjList();
-    FMain.FillFileList(FMain.tvFiles()->currentItem());
-    FMain.FillCheckInList();
-    FMain.FillHisList();
+    // The history list shows every check-in again, the new one on top.
+    QComboBox* filter = FMain.cbbHisFilter();
+    filter->setCurrentIndex(filter->findText(TListTexts::AllFilter()));
+    FMain.QueueRefill(rcHistory);
 }
 
 void TCheckCommands::actUnCheckOutExecute()
 {
+    FMain.FlushRefill();
     TProject* current = FMain.Projects().Current();
     if (!current)
         return;
     if (!TMessageBox::Confirm(&FMain, QString::fromLatin1(UndoQuestion), true))
         return;
+    if (!FMain.StillCurrent(current))
+        return;
     const QTreeWidget* list = FMain.ActivePage() == TFmMain::PageFiles ? FMain.lvFiles() : FMain.lvCheckIn();
     current->UndoCheckOut(FileIds(list, false));
-    FMain.FillFileList(FMain.tvFiles()->currentItem());
-    FMain.FillCheckInList();
-    FMain.FillProjList();
 }

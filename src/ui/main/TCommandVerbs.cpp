@@ -147,14 +147,15 @@ TProject* TCommandVerbs::OpenProjectOfKey(const std::string& projectFile, const 
 
 void TCommandVerbs::CheckInWithComment(const std::vector<int32_t>& ids)
 {
+    TProject* project = Projects.Current();
     TFmRemark dialog(&Window);
     KeepOnTop(dialog);
     if (TModalRunner::Exec(dialog) != QDialog::Accepted)
         return;
-    const std::vector<std::string> remark = dialog.Remark();
-    const bool keep = dialog.KeepCheckedOut();
-    if (TProject* current = Projects.Current())
-        current->CheckIn(ids, remark, keep);
+    // The files were chosen from this project before the dialog ran its own event loop.
+    if (!Window.StillCurrent(project))
+        return;
+    project->CheckIn(ids, dialog.Remark(), dialog.KeepCheckedOut());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -275,7 +276,8 @@ bool TCommandVerbs::UnCheckOutFile(const std::string& path)
     TProject* project = OpenOwnerOfFile(path, "UnCheck out file");
     if (!project)
         return false;
-    if (!TMessageBox::Confirm(QApplication::activeWindow(), QString::fromLatin1(RestoreFileText), true))
+    if (!TMessageBox::Confirm(QApplication::activeWindow(), QString::fromLatin1(RestoreFileText), true)
+        || !Window.StillCurrent(project))
         return false;
     if (const TpjFile* file = project->FindFileByPath(path))
         project->UndoCheckOut({file->Id});
@@ -287,7 +289,8 @@ bool TCommandVerbs::UnCheckOutAll(const std::string& projectFile)
     TProject* project = OpenProjectOfKey(projectFile, "UnCheck out project");
     if (!project)
         return false;
-    if (TMessageBox::Confirm(QApplication::activeWindow(), QString::fromLatin1(RestoreProjectText), true))
+    if (TMessageBox::Confirm(QApplication::activeWindow(), QString::fromLatin1(RestoreProjectText), true)
+        && Window.StillCurrent(project))
         project->UndoCheckOut(AllFileIds(*project));
     return false;
 }

@@ -3,14 +3,15 @@
 #include "app/AppGlobals.h"
 #include "app/TMessageBox.h"
 #include "app/TModalRunner.h"
+#include "repository/TFolderTreeText.h"
 #include "repository/TProjects.h"
 #include "ui/editor/HighlighterFileFilter.h"
 #include "ui/main/TFmMain.h"
 #include "ui/main/TFmNewName.h"
-#include "ui/main/TFolderTreeLines.h"
+#include "ui/main/TFolderTree.h"
+#include "ui/main/TListKeeper.h"
 #include "ui/main/TMainActions.h"
 #include "ui/main/TProjectCommands.h"
-#include "ui/main/TStateImageList.h"
 #include "ui/main/TVelOpenDialog.h"
 
 #include <QAction>
@@ -29,6 +30,23 @@ const char* const DeleteQuestion =
     "Are you sure to delete the selected item?\rIf you want to delete a file, make sure the file is checked-in state.";
 const char* const MoveFolderQuestion = "Are you sure to move the selected folder?";
 const char* const MoveFilesQuestion = "Are you sure to move the selected files(except folders)?";
+const char* const FolderNameText = "A folder name cannot contain a backslash, a tab or a line break.";
+
+// A child of that name (letter case of A-Z ignored) of the folder at parentPath in the
+// project's folder tree.
+bool FolderTaken(const TProject& project, const QString& parentPath, const QString& name)
+{
+    const int parent = TFolderTreeText::FindPath(project.Folders, parentPath.toStdString());
+    return parent >= 0 && TFolderTreeText::FindChild(project.Folders, parent, name.toStdString()) >= 0;
+}
+
+bool FolderNameAllowed(const QString& name)
+{
+    for (const QChar c : {QLatin1Char('\\'), QLatin1Char('\t'), QLatin1Char('\r'), QLatin1Char('\n')})
+        if (name.contains(c))
+            return false;
+    return true;
+}
 
 bool IsSelfOrBelow(const QTreeWidgetItem* node, const QTreeWidgetItem* folder)
 {
@@ -70,46 +88,57 @@ QTreeWidgetItem* TFileCommands::SelectedOrTop() const
     return tree->topLevelItem(0);
 }
 
-void TFileCommands::StoreTree()
-{
-    TProject* current = FMain.Projects().Current();
-    if (!current)
-        return;
-    current->Folders = TFolderTreeLines::Lines(FMain.tvFiles());
-    FMain.Projects().SaveCatalogue();
-}
-
 // ---------------------------------------------------------------------------------------
 // Create a folder
 
 void TFileCommands::actFilesNewFolderExecute()
 {
-    if (!FMain.Projects().Current())
+    FMain.FlushRefill();
+    TProject* current = FMain.Projects().Current();
+    if (!current)
         return;
     QTreeWidget* tree = FMain.tvFiles();
     if (!tree->currentItem() && tree->topLevelItem(0))
         tree->setCurrentItem(tree->topLevelItem(0));
-    QTreeWidgetItem* parent = tree->currentItem();
-    if (!parent)
+    if (!tree->currentItem())
         return;
+    // The parent by its path: the tree may be filled again while the dialog is up.
+    const QString parentPath = FMain.GetNodePath(tree->currentItem());
 
     TFmNewName dialog(&FMain, QStringLiteral("Please enter an unique folder name:"), QStringLiteral("Create Folder"));
     QString name;
     for (;;) {
-        if (TModalRunner::Exec(dialog) != QDialog::Accepted)
+        if (TModalRunner::Exec(dialog) != QDialog::Accepted || !FMain.StillCurrent(current))
             return;
         name = dialog.Name(); // as typed, blanks included
-        if (!FindFolderChild(parent, name))
+        if (!FolderNameAllowed(name)) {
+            TMessageBox::Error(&FMain, QString::fromLatin1(FolderNameText));
+            continue;
+        }
+        // Made on the repository's fresh tree, which refuses a name that another process
+        // took meanwhile, as the tree shown here would have.
+        if (!FolderTaken(*current, parentPath, name)
+            && current->AddFolder(parentPath.toStdString(), name.toStdString()))
             break;
+        if (!FolderTaken(*current, parentPath, name))
+            return; // the parent folder or the project is gone: the lists show what is left
         TMessageBox::Error(&FMain, QString::fromLatin1(FolderExistsText));
     }
 
-    auto* node = new QTreeWidgetItem(parent, QStringList(name));
-    node->setIcon(0, TStateImageList::NodeIcon(false));
-    if (!parent->isExpanded())
+    // The tree is filled from the repository again: the parent stays selected and is opened,
+    // and its file list shows the new folder's row selected.
+    FMain.FlushRefill();
+    if (QTreeWidgetItem* parent = TFolderTree::FindNode(tree, parentPath))
         parent->setExpanded(true);
-    FMain.FillFileList(parent);
-    StoreTree();
+    QTreeWidget* list = FMain.lvFiles();
+    const QString key = QLatin1Char('d') + parentPath + name + QLatin1Char('\\');
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (TListKeeper::KeyOf(list->topLevelItem(i)) == key) {
+            list->setCurrentItem(list->topLevelItem(i));
+            list->scrollToItem(list->topLevelItem(i));
+            break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -117,15 +146,18 @@ void TFileCommands::actFilesNewFolderExecute()
 
 QStringList TFileCommands::WithoutFilesOfProjects(const QStringList& paths, bool lastFirst) const
 {
+    // Every project's files by working path, once for all the paths: the project of a path
+    // is the first one in catalogue order holding it, letter case of A-Z ignored.
+    const auto held = FMain.Projects().PathIndex();
     QStringList kept = paths;
     const auto check = [&](int i) {
-        if (const TProject* holder = FMain.FindProjectOfFile(kept[i])) {
-            TMessageBox::Show(&FMain, AddFailedText(kept[i], QString::fromStdString(holder->Name)),
-                              QString::fromLatin1(AddFailedCaption), TMsgIcon::Error, mbOK, mbOK);
-            kept.removeAt(i);
-            return true;
-        }
-        return false;
+        const auto file = held.find(TProjects::PathKey(kept[i].toStdString()));
+        if (file == held.end())
+            return false;
+        TMessageBox::Show(&FMain, AddFailedText(kept[i], QString::fromStdString(file->second->Owner->Name)),
+                          QString::fromLatin1(AddFailedCaption), TMsgIcon::Error, mbOK, mbOK);
+        kept.removeAt(i);
+        return true;
     };
     if (lastFirst) {
         for (int i = static_cast<int>(kept.size()) - 1; i >= 0; --i)
@@ -138,25 +170,24 @@ QStringList TFileCommands::WithoutFilesOfProjects(const QStringList& paths, bool
     return kept;
 }
 
-void TFileCommands::AddToSelectedFolder(const QStringList& paths)
+void TFileCommands::AddToSelectedFolder(TProject* project, const QStringList& paths)
 {
-    TProject* current = FMain.Projects().Current();
-    if (!current)
+    // The boxes about files of other projects ran their own event loops.
+    if (!FMain.StillCurrent(project))
         return;
     QTreeWidgetItem* node = SelectedOrTop();
     std::vector<std::string> files;
     files.reserve(static_cast<size_t>(paths.size()));
     for (const QString& p : paths)
         files.push_back(p.toStdString());
-    current->AddFiles(files, FMain.GetNodePath(node).toStdString());
-    FMain.FillProjList();
-    FMain.FillFileList(FMain.tvFiles()->currentItem());
-    FMain.FillCheckInList();
+    project->AddFiles(files, FMain.GetNodePath(node).toStdString());
 }
 
 void TFileCommands::actFilesAddFileExecute()
 {
-    if (!FMain.Projects().Current())
+    FMain.FlushRefill();
+    TProject* current = FMain.Projects().Current();
+    if (!current)
         return;
     TVelOpenDialog dialog(&FMain);
     const QString lastDir = QString::fromStdString(AppSettings().LastDir("AddFile"));
@@ -171,47 +202,39 @@ void TFileCommands::actFilesAddFileExecute()
     if (chosen.isEmpty())
         return;
     AppSettings().SetLastDir("AddFile", QFileInfo(chosen.first()).absolutePath().toStdString() + '/');
-    AddToSelectedFolder(WithoutFilesOfProjects(chosen, false));
+    if (!FMain.StillCurrent(current))
+        return;
+    AddToSelectedFolder(current, WithoutFilesOfProjects(chosen, false));
 }
 
 void TFileCommands::AddDroppedFiles(const QStringList& paths)
 {
-    if (!FMain.Projects().Current()) {
+    FMain.FlushRefill();
+    TProject* current = FMain.Projects().Current();
+    if (!current) {
         TMessageBox::Error(&FMain, QString::fromLatin1(NoProjectText));
         return;
     }
-    AddToSelectedFolder(WithoutFilesOfProjects(paths, true));
+    AddToSelectedFolder(current, WithoutFilesOfProjects(paths, true));
 }
 
 // ---------------------------------------------------------------------------------------
 // Delete files and folders
 
-void TFileCommands::DeleteFolderNode(const QString& name)
-{
-    QTreeWidgetItem* parent = SelectedOrTop();
-    for (int c = 0; parent && c < parent->childCount(); ++c) {
-        if (parent->child(c)->text(0) == name) {
-            delete parent->takeChild(c);
-            StoreTree();
-            return;
-        }
-    }
-}
-
 void TFileCommands::actFilesDelExecute()
 {
+    FMain.FlushRefill();
     TProject* current = FMain.Projects().Current();
     if (!current)
         return;
-    if (!TMessageBox::Confirm(&FMain, QString::fromLatin1(DeleteQuestion), false))
+    if (!TMessageBox::Confirm(&FMain, QString::fromLatin1(DeleteQuestion), false) || !FMain.StillCurrent(current))
         return;
 
-    // The rows to handle, taken before anything changes: a file removed from the project
-    // moves the positions of the files after it.
+    // The rows to handle, taken before anything changes: file rows by identifier, folder
+    // rows by folder path.
     struct TRow {
         int32_t FileId; // -1: a folder row
-        QString Caption;
-        QString FolderPath;
+        std::string FolderPath;
     };
     std::vector<TRow> rows;
     const QTreeWidget* list = FMain.lvFiles();
@@ -219,26 +242,23 @@ void TFileCommands::actFilesDelExecute()
         const QTreeWidgetItem* row = list->topLevelItem(i);
         if (!row->isSelected())
             continue;
-        const int payload = TFmMain::Payload(row);
-        if (payload >= 0 && payload < current->FileCount())
-            rows.push_back({current->Files(payload)->Id, QString(), QString()});
-        else if (payload < 0)
-            rows.push_back({-1, row->text(0), row->text(1)});
+        const int id = TFmMain::Payload(row);
+        rows.push_back({id < 0 ? -1 : id, id < 0 ? row->text(1).toStdString() : std::string()});
     }
 
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        // Another process may have removed the project meanwhile: told once, by the repository.
+        if (!FMain.Projects().Holds(current))
+            break;
         if (it->FileId >= 0) {
             current->DeleteFile(it->FileId);
-        } else if (current->CountFilesInFolder(it->FolderPath.toStdString()) > 0) {
+        } else if (current->CountFilesInFolder(it->FolderPath) > 0) {
             TMessageBox::Error(&FMain, QString::fromLatin1(FolderNotEmptyText));
-        } else {
-            DeleteFolderNode(it->Caption);
+        } else if (!current->DeleteFolder(it->FolderPath) && current->CountFilesInFolder(it->FolderPath) > 0) {
+            // A file was put into it meanwhile (the repository looked at the fresh tree).
+            TMessageBox::Error(&FMain, QString::fromLatin1(FolderNotEmptyText));
         }
     }
-
-    FMain.FillProjList();
-    FMain.FillFileList(FMain.tvFiles()->currentItem());
-    FMain.FillCheckInList();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -249,27 +269,29 @@ void TFileCommands::MoveFolder(QTreeWidgetItem* folder, QTreeWidgetItem* target)
     TProject* current = FMain.Projects().Current();
     if (!current || !folder || !target || FindFolderChild(target, folder->text(0)))
         return;
+    // The nodes by their paths: the tree may be filled again while the question is asked.
+    const QString name = folder->text(0);
+    const QString folderPath = FMain.GetNodePath(folder);
+    const QString targetPath = FMain.GetNodePath(target);
+    const bool stays = IsSelfOrBelow(target, folder) || !folder->parent();
     if (!TMessageBox::Confirm(&FMain, QString::fromLatin1(MoveFolderQuestion), false))
         return;
-    if (IsSelfOrBelow(target, folder) || !folder->parent())
+    if (stays || !FMain.StillCurrent(current))
         return; // a folder cannot go below itself; the top node stays on top
+    // Moves it in the fresh tree with everything below it, gives every file at or below the
+    // old path the new one, and stores the catalogue once.
+    if (!current->MoveFolder(folderPath.toStdString(), targetPath.toStdString()))
+        return;
 
+    // The tree is filled from the repository again; the moved folder is selected and shown.
+    FMain.FlushRefill();
     QTreeWidget* tree = FMain.tvFiles();
-    const std::string oldPath = FMain.GetNodePath(folder).toStdString();
-    {
-        // Taking the node out moves the tree's selection; the node is selected again below.
-        const QSignalBlocker block(tree);
-        QTreeWidgetItem* parent = folder->parent();
-        parent->takeChild(parent->indexOfChild(folder));
-        target->addChild(folder);
-        target->setExpanded(true);
-        tree->setCurrentItem(folder);
+    if (QTreeWidgetItem* moved = TFolderTree::FindNode(tree, targetPath + name + QLatin1Char('\\'))) {
+        if (moved->parent())
+            moved->parent()->setExpanded(true);
+        tree->setCurrentItem(moved); // fills the file list for it
+        tree->scrollToItem(moved);
     }
-    const std::string newPath = FMain.GetNodePath(folder).toStdString();
-    current->Folders = TFolderTreeLines::Lines(tree);
-    // Gives every file at or below the old path the new one, and stores the catalogue.
-    current->RenameFolder(oldPath, newPath);
-    FMain.FillFileList(folder);
 }
 
 void TFileCommands::MoveSelectedFiles(QTreeWidgetItem* target)
@@ -277,16 +299,17 @@ void TFileCommands::MoveSelectedFiles(QTreeWidgetItem* target)
     TProject* current = FMain.Projects().Current();
     if (!current || !target)
         return;
-    if (!TMessageBox::Confirm(&FMain, QString::fromLatin1(MoveFilesQuestion), false))
-        return;
     const std::string folder = FMain.GetNodePath(target).toStdString();
+    if (!TMessageBox::Confirm(&FMain, QString::fromLatin1(MoveFilesQuestion), false) || !FMain.StillCurrent(current))
+        return;
+    std::vector<int32_t> ids;
     const QTreeWidget* list = FMain.lvFiles();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = list->topLevelItem(i);
-        const int payload = TFmMain::Payload(row);
-        if (row->isSelected() && payload >= 0 && payload < current->FileCount())
-            current->Files(payload)->SetFolder(folder, false);
+        if (row->isSelected() && TFmMain::Payload(row) >= 0)
+            ids.push_back(TFmMain::Payload(row));
     }
-    FMain.Projects().SaveCatalogue();
-    FMain.FillFileList(FMain.tvFiles()->currentItem());
+    // The files get the folder and the catalogue is stored once; the moved files leave the
+    // list of the folder shown when it is refilled.
+    current->MoveFiles(ids, folder);
 }

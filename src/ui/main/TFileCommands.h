@@ -1,7 +1,8 @@
 // The main window's commands on the folders and files of the current project: create a
 // folder, add files through the open dialog or by dropping them, delete files and folders,
 // and move folders and files to another folder of the tree. Folders exist only in the
-// folder tree: every change to the tree is written back into the project and stored.
+// project's folder tree: the repository changes it on its fresh model (another process may
+// have changed it since the window showed it), and the window's tree is filled from it again.
 #pragma once
 
 #include <QObject>
@@ -29,8 +30,8 @@ public:
     void AddDroppedFiles(const QStringList& paths);
 
     // A folder node dragged onto another node: asks, then moves it with everything below it
-    // and gives its files the new folder paths. A node dropped onto itself or below itself
-    // stays where it is.
+    // and gives its files the new folder paths; the moved node is selected. A node dropped
+    // onto itself or below itself stays where it is.
     void MoveFolder(QTreeWidgetItem* folder, QTreeWidgetItem* target);
     // The selected file rows of lvFiles dragged onto a node: asks, then moves the files
     // into that node's folder (folder rows are left alone).
@@ -46,11 +47,8 @@ private:
     QTreeWidgetItem* SelectedOrTop() const;
     // Boxes for the paths other projects hold, and the paths that are left.
     QStringList WithoutFilesOfProjects(const QStringList& paths, bool lastFirst) const;
-    void AddToSelectedFolder(const QStringList& paths);
-    // Removes the child of the selected node with exactly that text, and all below it.
-    void DeleteFolderNode(const QString& name);
-    // Writes the tree into the project's folder tree text and stores the catalogue.
-    void StoreTree();
+    // Adds the files to the project (still the current one) in the selected folder.
+    void AddToSelectedFolder(TProject* project, const QStringList& paths);
 
     TFmMain& FMain;
 };

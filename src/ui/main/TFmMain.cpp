@@ -8,16 +8,15 @@
 #include "app/TKeilAssociation.h"
 #include "app/TMessageBox.h"
 #include "app/TModalRunner.h"
-#include "platform/FileHelpers.h"
 #include "platform/TKeyStore.h"
 #include "repository/TProjects.h"
 #include "ui/main/TCheckCommands.h"
 #include "ui/main/TDragDropHandler.h"
 #include "ui/main/TFileCommands.h"
 #include "ui/main/TProjectCommands.h"
+#include "ui/main/TRepoWatcher.h"
 #include "ui/main/TExStatusBar.h"
 #include "ui/main/TFmAbout.h"
-#include "ui/main/TFolderTree.h"
 #include "ui/main/TGuiPrompter.h"
 #include "ui/main/TListTexts.h"
 #include "ui/main/TMainActions.h"
@@ -50,7 +49,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
@@ -70,7 +69,6 @@ QVBoxLayout* NewPage(const char* name, int helpContext, QWidget*& page)
 
 constexpr int DesignedWidth = 692;
 constexpr int DesignedHeight = 468;
-constexpr int PayloadRole = Qt::UserRole;
 const char* const ReadyText = "Ready";
 const char* const ManualLoadingText = "Manual is loading, please wait...";
 
@@ -165,17 +163,15 @@ TFmMain::TFmMain(const QStringList& args, QWidget* parent) : QMainWindow(parent)
                 ShowException(e.what());
             }
             if (opened) {
-                FillFolderTree();
+                FillFolderTree(); // with the file list of its top node
                 FillHisList();
                 FillCheckInList();
-                FillFileList();
                 SetActivePage(PageFiles);
             }
         } else {
             FillFolderTree();
             FillHisList();
             FillCheckInList();
-            FillFileList();
         }
     }
 
@@ -183,6 +179,13 @@ TFmMain::TFmMain(const QStringList& args, QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QString::fromLatin1(apptext::MainTitle));
     SetApplicationTitle(QString::fromLatin1(apptext::MainTitle));
     UpdateActions();
+
+    // The lists follow the repository: what this window's commands change is told through
+    // the notifications, and what other processes (quarvel-cli, command verbs) write is
+    // noticed by the watcher or when the window is activated, and read again.
+    FProjects->OnChange = [this](unsigned changes) { QueueRefill(changes); };
+    FWatcher = new TRepoWatcher([this] { RefreshFromDisk(); }, this);
+    WatchRepository();
 
     // The update handler runs whenever the application has nothing else to do.
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -197,6 +200,7 @@ TFmMain::~TFmMain()
     if (FHelp)
         qApp->removeEventFilter(FHelp);
     if (FProjects) {
+        FProjects->OnChange = nullptr;
         if (TProject* current = FProjects->Current())
             current->OnProgress = nullptr;
     }
@@ -645,283 +649,6 @@ void TFmMain::BringToFront()
 }
 
 // ---------------------------------------------------------------------------------------
-// Fills
-
-int TFmMain::Payload(const QTreeWidgetItem* item)
-{
-    return item ? item->data(0, PayloadRole).toInt() : -1;
-}
-
-QTreeWidgetItem* TFmMain::FirstSelected(const QTreeWidget* list)
-{
-    if (!HasSelection(list))
-        return nullptr;
-    int first = -1;
-    for (const QItemSelectionRange& r : list->selectionModel()->selection())
-        if (!r.parent().isValid() && (first < 0 || r.top() < first))
-            first = r.top();
-    return first >= 0 ? list->topLevelItem(first) : nullptr;
-}
-
-void TFmMain::FillAll()
-{
-    FillProjList();
-    FillFolderTree();
-    FillCheckInList();
-    FillHisList();
-    FillFileList();
-}
-
-void TFmMain::FillProjList()
-{
-    FLvProj->setUpdatesEnabled(false);
-    FLvProj->clear();
-    const TProject* current = FProjects->Current();
-    const int count = FProjects->Count();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        UpdateProgress(i + 1, count);
-        const TProject* p = FProjects->Projects(i);
-        auto* row = new QTreeWidgetItem;
-        row->setText(0, QString::asprintf(" %d", i + 1));
-        row->setText(1, Q(p->Name));
-        row->setText(2, TListTexts::DateText(p->CreateTime));
-        row->setText(3, TListTexts::DateOrNone(p->LastCheckIn));
-        row->setText(4, QString::number(p->FileCount()));
-        row->setText(5, QString::number(p->Id));
-        row->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
-        const bool isCurrent = p == current;
-        const bool allIn = p->AllCheckedIn();
-        const int icon = allIn ? (isCurrent ? TStateImageList::ProjCurrent : TStateImageList::ProjOther)
-                               : (isCurrent ? TStateImageList::ProjCurrentPending : TStateImageList::ProjOtherPending);
-        row->setIcon(0, TStateImageList::Icon(icon));
-        row->setData(0, PayloadRole, i);
-        rows.append(row);
-    }
-    FLvProj->addTopLevelItems(rows);
-    FLvProj->setUpdatesEnabled(true);
-    ScheduleUpdate();
-}
-
-void TFmMain::FillFolderTree()
-{
-    const QSignalBlocker block(FTvFiles);
-    FTvFiles->clear();
-    const TProject* current = FProjects->Current();
-    if (!current)
-        return;
-    QTreeWidgetItem* top = TFolderTree::Load(FTvFiles, current->Folders);
-    if (!top)
-        return;
-    top->setExpanded(true);
-    FTvFiles->setCurrentItem(top);
-    FillFileList(top);
-}
-
-void TFmMain::FillFileList(QTreeWidgetItem* node)
-{
-    FLvFiles->setUpdatesEnabled(false);
-    FLvFiles->clear();
-    const TProject* current = FProjects->Current();
-    if (!current) {
-        FLvFiles->setUpdatesEnabled(true);
-        ScheduleUpdate();
-        return;
-    }
-    if (!node)
-        node = FTvFiles->topLevelItem(0);
-    const std::string folder = GetNodePath(node).toStdString();
-    QList<QTreeWidgetItem*> rows;
-
-    // Folder rows: the child folders, marked when they directly hold a file not checked in.
-    if (node && node->childCount() > 0) {
-        std::unordered_set<std::string> pending;
-        for (int i = 0; i < current->FileCount(); ++i) {
-            const TpjFile* f = current->Files(i);
-            if (f->State != fsIn)
-                pending.insert(f->Folder);
-        }
-        for (int c = 0; c < node->childCount(); ++c) {
-            const QTreeWidgetItem* child = node->child(c);
-            const std::string path = folder + child->text(0).toStdString() + '\\';
-            TDateTime latest = 0;
-            int32_t size = 0;
-            current->GetFolderInfo(path, latest, size);
-            auto* row = new QTreeWidgetItem;
-            row->setText(0, child->text(0));
-            row->setText(1, Q(path));
-            row->setText(2, latest == 0 ? QStringLiteral("--- ---") : TListTexts::DateText(latest));
-            row->setText(3, TListTexts::SizeText(size));
-            row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-            row->setIcon(0, TStateImageList::Icon(pending.count(path) ? TStateImageList::FolderRowPending
-                                                                      : TStateImageList::FolderRow));
-            row->setData(0, PayloadRole, -1);
-            rows.append(row);
-        }
-    }
-
-    // File rows: the files whose folder is this node's.
-    const int count = current->FileCount();
-    for (int i = 0; i < count; ++i) {
-        UpdateProgress(i + 1, count);
-        const TpjFile* f = current->Files(i);
-        if (f->Folder != folder)
-            continue;
-        auto* row = new QTreeWidgetItem;
-        row->setText(0, Q(platform::ExtractFileName(f->FileName)));
-        row->setText(1, Q(f->FileName));
-        row->setText(2, TListTexts::DateText(platform::FileTimeOf(f->FileName)));
-        row->setText(3, TListTexts::SizeText(platform::FileSizeOf(f->FileName)));
-        row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        int icon = TStateImageList::FileIn;
-        switch (f->State) {
-        case fsNew: icon = TStateImageList::FileNew; break;
-        case fsDelete: icon = TStateImageList::FileDelete; break;
-        case fsOut: icon = TStateImageList::FileOut; break;
-        case fsIn: icon = TStateImageList::FileIn; break;
-        }
-        row->setIcon(0, TStateImageList::Icon(icon));
-        row->setData(0, PayloadRole, i);
-        rows.append(row);
-    }
-    FLvFiles->addTopLevelItems(rows);
-    FLvFiles->setUpdatesEnabled(true);
-    ScheduleUpdate();
-}
-
-void TFmMain::FillCheckInList()
-{
-    FLvCheckIn->setUpdatesEnabled(false);
-    FLvCheckIn->clear();
-    QList<QTreeWidgetItem*> rows;
-    if (const TProject* current = FProjects->Current()) {
-        const int count = current->FileCount();
-        for (int i = 0; i < count; ++i) {
-            UpdateProgress(i + 1, count);
-            const TpjFile* f = current->Files(i);
-            if (f->State == fsIn)
-                continue;
-            QString change;
-            if (f->State == fsOut) {
-                bool same = false;
-                try {
-                    same = platform::SameFileContent(f->FileName, f->StoredPath());
-                } catch (const std::exception&) {
-                    same = false; // a file that cannot be read is not known to be unchanged
-                }
-                if (!same)
-                    change = QStringLiteral("Edit");
-            }
-            auto* row = new QTreeWidgetItem;
-            row->setText(0, Q(platform::ExtractFileName(f->FileName)));
-            row->setText(1, Q(FileStateName(f->State)));
-            row->setText(2, change);
-            row->setText(3, TListTexts::DateText(platform::FileTimeOf(f->FileName)));
-            row->setText(4, Q(f->FileName));
-            row->setIcon(0, TStateImageList::Icon(f->State == fsNew      ? TStateImageList::FileNew
-                                                  : f->State == fsDelete ? TStateImageList::FileDelete
-                                                                         : TStateImageList::FileOut));
-            row->setData(0, PayloadRole, i);
-            rows.append(row);
-        }
-    }
-    FLvCheckIn->addTopLevelItems(rows);
-    SortCheckInList();
-    FLvCheckIn->setUpdatesEnabled(true);
-    ScheduleUpdate();
-}
-
-void TFmMain::SortCheckInList()
-{
-    const int column = FSortColumn;
-    const bool descending = FSortDescending;
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(FLvCheckIn->topLevelItemCount());
-    while (FLvCheckIn->topLevelItemCount() > 0)
-        rows.append(FLvCheckIn->takeTopLevelItem(FLvCheckIn->topLevelItemCount() - 1));
-    std::reverse(rows.begin(), rows.end());
-    std::stable_sort(rows.begin(), rows.end(), [column, descending](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        const int c = QString::compare(a->text(column), b->text(column), Qt::CaseInsensitive);
-        return descending ? c > 0 : c < 0;
-    });
-    FLvCheckIn->addTopLevelItems(rows);
-    FLvCheckIn->header()->setSortIndicatorShown(false);
-}
-
-void TFmMain::lvCheckInColumnClick(int column)
-{
-    if (column == FSortColumn)
-        FSortDescending = !FSortDescending;
-    else
-        FSortColumn = column;
-    FLvCheckIn->setUpdatesEnabled(false);
-    SortCheckInList();
-    FLvCheckIn->setUpdatesEnabled(true);
-}
-
-void TFmMain::FillHisList(const QStringList& paths)
-{
-    const QString filter = TListTexts::FilterText(paths);
-    int item = FCbbHisFilter->findText(filter);
-    if (item < 0) {
-        FCbbHisFilter->addItem(filter);
-        item = FCbbHisFilter->count() - 1;
-    }
-    FCbbHisFilter->setCurrentIndex(item);
-
-    FLvHis->setUpdatesEnabled(false);
-    FLvHis->clear();
-    QList<QTreeWidgetItem*> rows; // oldest first; shown newest on top
-    if (const TProject* current = FProjects->Current()) {
-        // The files named by the filter; a path that is no file of the project matches nothing.
-        std::unordered_set<int32_t> ids;
-        for (const QString& p : paths)
-            if (const TpjFile* f = current->FindFileByPath(p.toStdString()))
-                ids.insert(f->Id);
-        const int count = current->HistoryCount();
-        for (int pos = 0; pos < count; ++pos) {
-            UpdateProgress(pos + 1, count);
-            const TpjHistory* h = current->Histories(pos);
-            bool shown = paths.isEmpty();
-            for (int r = 0; !shown && r < h->Count(); ++r)
-                shown = ids.count(h->Record(r).FileId) > 0;
-            if (!shown)
-                continue;
-            int icon = 0;
-            if (pos == 0)
-                icon = TStateImageList::HisFirst;
-            else if (pos == count - 1)
-                icon = TStateImageList::HisLast;
-            else
-                icon = (rows.size() % 2 == 1) ? TStateImageList::HisLeftStep : TStateImageList::HisRightStep;
-            auto* row = new QTreeWidgetItem;
-            row->setText(0, QString::number(count - pos));
-            row->setText(1, TListTexts::DateText(h->Date));
-            row->setText(2, TListTexts::JoinRemark(h->Remark));
-            row->setIcon(0, TStateImageList::Icon(icon));
-            row->setData(0, PayloadRole, pos);
-            rows.append(row);
-        }
-    }
-    std::reverse(rows.begin(), rows.end());
-    FLvHis->addTopLevelItems(rows);
-    FLvHis->setUpdatesEnabled(true);
-    ScheduleUpdate();
-}
-
-void TFmMain::cbbHisFilterChange()
-{
-    FillHisList(TListTexts::FilterPaths(FCbbHisFilter->currentText()));
-    SetActivePage(PageHis);
-}
-
-QString TFmMain::GetNodePath(const QTreeWidgetItem* node) const
-{
-    return TFolderTree::NodePath(node);
-}
-
-// ---------------------------------------------------------------------------------------
 // Progress and enabling
 
 void TFmMain::PlaceProgressBar()
@@ -1060,6 +787,10 @@ bool TFmMain::event(QEvent* event)
         ScheduleUpdate();
         return true;
     }
+    // Back to the window: another process may have written meanwhile, and a watch may
+    // have been lost.
+    if (event->type() == QEvent::WindowActivate && FWatcher)
+        FWatcher->Poke();
     return QMainWindow::event(event);
 }
 
@@ -1121,6 +852,9 @@ bool TFmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TFmMain::actRefreshExecute()
 {
+    // What other processes wrote is read first; the page is then filled afresh.
+    RefreshFromDisk();
+    FlushRefill();
     switch (ActivePage()) {
     case PageFiles: FillFileList(); break;
     case PageCheckIn: FillCheckInList(); break;
@@ -1136,24 +870,31 @@ void TFmMain::actProjOpenExecute()
     const QTreeWidgetItem* row = FirstSelected(FLvProj);
     if (!row)
         return;
+    // The row names the project by its identifier; its name is the model's.
+    std::string name = row->text(1).toStdString();
+    for (int i = 0; i < FProjects->Count(); ++i)
+        if (FProjects->Projects(i)->Id == Payload(row))
+            name = FProjects->Projects(i)->Name;
     try {
-        FProjects->OpenProject(row->text(1).toStdString());
+        FProjects->OpenProject(name);
     } catch (const std::exception& e) {
         ShowException(e.what());
     }
     FCbbHisFilter->clear();
-    FillAll();
+    // Filled whatever the result: a refused open leaves no current project.
+    ShowProjectAfresh();
 }
 
 void TFmMain::actExecuteExecute()
 {
+    FlushRefill();
     const TProject* current = FProjects->Current();
     QTreeWidgetItem* row = FirstSelected(FLvFiles);
     if (!current || !row)
         return;
-    const int payload = Payload(row);
-    if (payload >= 0 && payload < current->FileCount()) {
-        TDesktop::Open(QUrl::fromLocalFile(Q(current->Files(payload)->FileName)));
+    if (Payload(row) >= 0) {
+        if (const TpjFile* file = current->FindFile(Payload(row)))
+            TDesktop::Open(QUrl::fromLocalFile(Q(file->FileName)));
         return;
     }
     // A folder row: step into the folder.
@@ -1168,15 +909,21 @@ void TFmMain::actExecuteExecute()
 
 void TFmMain::actFilesViewHisExecute()
 {
+    FlushRefill();
     const TProject* current = FProjects->Current();
     if (!current)
         return;
+    // One look-up of the files by identifier for all the rows.
+    std::unordered_map<int32_t, const TpjFile*> files;
+    for (int i = 0; i < current->FileCount(); ++i)
+        files.emplace(current->Files(i)->Id, current->Files(i));
     QStringList paths;
     for (int i = 0; i < FLvFiles->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = FLvFiles->topLevelItem(i);
-        const int payload = Payload(row);
-        if (row->isSelected() && payload >= 0 && payload < current->FileCount())
-            paths.append(Q(current->Files(payload)->FileName));
+        if (!row->isSelected() || Payload(row) < 0)
+            continue;
+        if (auto file = files.find(Payload(row)); file != files.end())
+            paths.append(Q(file->second->FileName));
     }
     FillHisList(paths);
     SetActivePage(PageHis);

@@ -31,6 +31,7 @@ class TMainActions;
 class TProject;
 class TProjectCommands;
 class TProjects;
+class TRepoWatcher;
 
 class TFmMain : public QMainWindow {
     Q_OBJECT
@@ -58,7 +59,9 @@ public:
     TMainActions& Actions() const { return *FActions; }
     TGuiPrompter& Prompter() const { return *FPrompter; }
 
-    // The refills: each reads the model afresh.
+    // The refills: each reads the model afresh. A list refilled for the same project (and
+    // folder, or filter) keeps its selection, current row and scroll position where the
+    // rows still exist; the tree keeps its current and expanded nodes.
     void FillProjList();
     void FillFolderTree();
     void FillFileList(QTreeWidgetItem* node = nullptr); // null: the top node
@@ -66,6 +69,26 @@ public:
     void FillHisList(const QStringList& paths = QStringList()); // empty: no filter
     // All five, in the order that follows opening, creating or deleting a project.
     void FillAll();
+
+    // The lists follow the repository's notifications (TRepoChange flags): the lists that
+    // a change concerns are refilled together, once, when the event loop next runs.
+    // FlushRefill does it at once: commands call it before they read the lists, tests to
+    // wait for it. A change of the current project refills every list.
+    void QueueRefill(unsigned changes);
+    void FlushRefill();
+    bool RefillPending() const;
+    // The next refill shows the current project as just opened: its top folder, no history
+    // filter, nothing selected.
+    void ShowProjectAfresh();
+    // Reads the repository again when another process wrote to it since (cheap when none
+    // did); the lists follow through the notifications. A read that fails is tried again at
+    // the next change or activation, without a message.
+    void RefreshFromDisk();
+    // For a command that held the project across a modal dialog: it is still in the
+    // catalogue and still the current project.
+    bool StillCurrent(const TProject* project) const;
+    // Watches the program folder and the current project's folder for other writers.
+    TRepoWatcher* RepoWatcher() const { return FWatcher; }
 
     // Drives the progress bar: shown while position is neither 0 nor maximum.
     void UpdateProgress(int position, int maximum);
@@ -138,6 +161,11 @@ private:
     void RunIfEnabled(QAction* action);
     bool ListKeyPress(QTreeWidget* list, QKeyEvent* key);
 
+    // The folders the watcher watches: the program folder and the current project's.
+    void WatchRepository();
+    // The file paths of the history filter shown (none for "*.*").
+    QStringList HisFilterPaths() const;
+
     void actRefreshExecute();
     void actProjOpenExecute();
     void actExecuteExecute();
@@ -150,6 +178,18 @@ private:
     TMainActions* FActions = nullptr;
     TProjectCommands* FProjectCommands = nullptr;
     THelpHandler* FHelp = nullptr;
+    TRepoWatcher* FWatcher = nullptr;
+
+    // Refills waiting for the event loop (TRepoChange flags).
+    unsigned FRefill = 0;
+    bool FRefillQueued = false;
+    // What each list shows: the project (and folder or filter) it was filled for.
+    const TProject* FTreeProject = nullptr;
+    const TProject* FFilesProject = nullptr;
+    QString FFilesFolder;
+    const TProject* FCheckInProject = nullptr;
+    const TProject* FHisProject = nullptr;
+    QString FHisFilter;
 
     QTabWidget* FPgcMain = nullptr;
     QSplitter* FSplFiles = nullptr;

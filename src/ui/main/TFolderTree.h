@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -19,4 +20,12 @@ public:
     static QTreeWidgetItem* Load(QTreeWidget* tree, const std::vector<std::string>& lines);
     // "Demo\src\" for the node src under the top node Demo; empty for no node.
     static QString NodePath(const QTreeWidgetItem* node);
+    // The node of a folder path, or null.
+    static QTreeWidgetItem* FindNode(const QTreeWidget* tree, const QString& path);
+    // The node of a folder path or, when the tree no longer holds it, of the nearest folder
+    // above it that it holds; null when there is none.
+    static QTreeWidgetItem* NearestNode(const QTreeWidget* tree, const QString& path);
+    // The folder paths of the expanded nodes, and expanding the nodes of such paths.
+    static QStringList ExpandedPaths(const QTreeWidget* tree);
+    static void Expand(const QTreeWidget* tree, const QStringList& paths);
 };

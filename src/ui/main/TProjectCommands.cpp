@@ -4,6 +4,7 @@
 #include "app/TModalRunner.h"
 #include "platform/FileHelpers.h"
 #include "repository/TProjects.h"
+#include "repository/TRepositoryStatus.h"
 #include "repository/WorkingFolders.h"
 #include "ui/main/TFmMain.h"
 #include "ui/main/TFmNewName.h"
@@ -47,12 +48,16 @@ bool TProjectCommands::NewProject(const QString& name, bool editable)
         TProjects& projects = FMain.Projects();
         const std::string utf8 = entered.toStdString();
         if (projects.IndexOf(utf8) < 0) {
-            // A project the repository could not make is not opened; the caller sees it
-            // missing from the catalogue.
-            if (projects.AddProject(utf8))
+            if (projects.AddProject(utf8)) {
                 projects.OpenProject(utf8);
-            FMain.FillAll();
-            return true;
+                FMain.ShowProjectAfresh();
+                return true;
+            }
+            // A project the repository could not make is not opened; the caller sees it
+            // missing from the catalogue. A name that another process took meanwhile is
+            // taken like any other.
+            if (projects.IndexOf(utf8) < 0)
+                return true;
         }
         TMessageBox::Error(&FMain, NameTakenText(entered));
     }
@@ -60,11 +65,7 @@ bool TProjectCommands::NewProject(const QString& name, bool editable)
 
 TProject* TProjectCommands::FindProjectOfFile(const TProjects& projects, const QString& path)
 {
-    const std::string utf8 = path.toStdString();
-    for (int i = 0; i < projects.Count(); ++i)
-        if (projects.Projects(i)->FindFileByPath(utf8))
-            return projects.Projects(i);
-    return nullptr;
+    return TRepositoryStatus::ProjectOfFile(projects, path.toStdString());
 }
 
 QStringList TProjectCommands::ListAllProjectFiles(const TProjects& projects)
@@ -85,6 +86,7 @@ void TProjectCommands::actProjAddExecute()
 
 void TProjectCommands::actProjDelExecute()
 {
+    FMain.FlushRefill();
     const QTreeWidgetItem* row = TFmMain::FirstSelected(FMain.lvProj());
     if (!row)
         return;
@@ -95,7 +97,7 @@ void TProjectCommands::actProjDelExecute()
     if (!TMessageBox::Confirm(&FMain, question, true))
         return;
     if (FMain.Projects().DeleteProject(name.toStdString()))
-        FMain.FillAll();
+        FMain.ShowProjectAfresh();
 }
 
 void TProjectCommands::actProjRelocateExecute()
@@ -117,8 +119,10 @@ void TProjectCommands::actProjRelocateExecute()
         return;
     }
     const std::string from = CommonFolder(paths);
+    // The search starts beside the old folder, where a moved copy most often is.
+    const std::string beside = from.size() > 1 ? from.substr(0, from.rfind('/') + 1) : from;
     const std::string to = FMain.Prompter().AskFolder(
-        "Relocate Files: the folder that holds what was in " + from, from);
+        "Relocate Files: the folder that holds what was in " + from, beside);
     if (to.empty())
         return;
 

@@ -26,14 +26,12 @@
 
 namespace {
 
-// The file of the current project that a list row stands for; null for a folder row or a
-// row that is no longer a file of the project.
+// The file of the current project that a list row stands for (a file row holds the file's
+// identifier); null for a folder row or a row that is no longer a file of the project.
 const TpjFile* RowFile(const TProject* project, const QTreeWidgetItem* row)
 {
-    const int payload = TFmMain::Payload(row);
-    if (!project || payload < 0 || payload >= project->FileCount())
-        return nullptr;
-    return project->Files(payload);
+    const int id = TFmMain::Payload(row);
+    return project && id >= 0 ? project->FindFile(id) : nullptr;
 }
 
 QString PathText(const std::string& path)
@@ -84,6 +82,7 @@ void TViewCommands::ShowError(const std::exception& e)
 
 void TViewCommands::actFilesOpenExecute()
 {
+    Window.FlushRefill(); // the rows as the model is now
     const TProject* current = Window.Projects().Current();
     const QTreeWidgetItem* row = TFmMain::FirstSelected(Window.lvFiles());
     if (!current || !row)
@@ -118,6 +117,7 @@ void TViewCommands::StepIntoFolder(const QString& caption)
 
 void TViewCommands::actHisViewExecute()
 {
+    Window.FlushRefill();
     TProject* current = Window.Projects().Current();
     const QTreeWidgetItem* row = TFmMain::FirstSelected(Window.lvHis());
     if (!current || !row)
@@ -127,6 +127,7 @@ void TViewCommands::actHisViewExecute()
 
 void TViewCommands::actCheckInDiffExecute()
 {
+    Window.FlushRefill();
     const TProject* current = Window.Projects().Current();
     const TpjFile* file = RowFile(current, TFmMain::FirstSelected(Window.lvCheckIn()));
     if (!file)

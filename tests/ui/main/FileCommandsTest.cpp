@@ -5,6 +5,7 @@
 
 #include "app/TDesktop.h"
 #include "app/TIniFile.h"
+#include "repository/TFolderTreeText.h"
 #include "ui/main/TDragDropHandler.h"
 #include "ui/main/TFileCommands.h"
 #include "ui/main/TFmNewName.h"
@@ -180,6 +181,8 @@ TEST_F(FileCommands, DroppedFilesGoToTheSelectedFolder)
                                        QString::fromStdString("File: " + WorkFile("held.c") + "\r\rAlready in project: Other.")}));
     EXPECT_TRUE(DropFiles(w.tvFiles()->viewport(), {WorkFile("y.c"), Work() + "missing.c"}));
     EXPECT_EQ(StoredFolders("Demo"), QStringList({"x.c=Demo\\", "y.c=Demo\\"}));
+    // The lists follow the repository's notification once the event loop runs.
+    w.FlushRefill();
     EXPECT_EQ(Column(w.lvFiles(), 0), QStringList({"x.c", "y.c"}));
 
     // Something that holds no file is not taken.
@@ -332,7 +335,8 @@ TEST_F(FileCommands, MovingFileRowsSkipsFolderRows)
     EXPECT_EQ(Boxes[0].Caption, "Warning");
     EXPECT_EQ(StoredFolders("Demo"), QStringList({"a.c=Demo\\dest\\", "b.c=Demo\\", "c.c=Demo\\dest\\"}));
     EXPECT_EQ(StoredTree("Demo"), std::vector<std::string>({"Demo", "\tsub", "\tdest"}));
-    // The moved files leave the list of the folder shown.
+    // The moved files leave the list of the folder shown once it is refilled.
+    w.FlushRefill();
     EXPECT_EQ(Column(w.lvFiles(), 0), QStringList({"sub", "dest", "b.c"}));
 }
 
@@ -368,14 +372,50 @@ TEST_F(FileCommands, ShellOpenAndHistoryOfTheSelectedFiles)
     EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(WorkFile("b.c")))}));
 }
 
-TEST_F(FileCommands, TreeLinesAreDepthFirstWithOneTabPerLevel)
+TEST_F(FileCommands, TreeLoadsTheStoredTreeTextAndFindsNodesByPath)
 {
     TFmMain& w = Start();
+    QTreeWidget* tree = w.tvFiles();
     const std::vector<std::string> lines = {"Demo", "\ta", "\t\taa", "\t\t\taaa", "\tb", "\t\tba"};
-    TFolderTree::Load(w.tvFiles(), lines);
-    EXPECT_EQ(TFolderTreeLines::Lines(w.tvFiles()), lines);
-    w.tvFiles()->clear();
-    EXPECT_TRUE(TFolderTreeLines::Lines(w.tvFiles()).empty());
+    TFolderTree::Load(tree, lines);
+    // Depth first, each node has the folder path that the repository gives its line.
+    QStringList shown;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* node) {
+        shown << w.GetNodePath(node);
+        for (int c = 0; c < node->childCount(); ++c)
+            walk(node->child(c));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    QStringList stored;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+        stored << QString::fromStdString(TFolderTreeText::PathOf(lines, i));
+    EXPECT_EQ(shown, stored);
+
+    // Nodes by path; a path that is gone finds the nearest folder above it.
+    for (const QString& path : stored)
+        EXPECT_EQ(w.GetNodePath(TFolderTree::FindNode(tree, path)), path);
+    const struct { const char* Path; const char* Nearest; } cases[] = {
+        {"Demo\\a\\aa\\", "Demo\\a\\aa\\"},
+        {"Demo\\a\\gone\\deeper\\", "Demo\\a\\"},
+        {"Demo\\A\\", "Demo\\"}, // paths compare exactly
+        {"Other\\a\\", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(w.GetNodePath(TFolderTree::NearestNode(tree, c.Path)), c.Nearest) << c.Path;
+
+    // Expanded nodes by path, and expanding them again in a tree loaded anew.
+    Node(w, "Demo\\a\\aa\\")->setExpanded(true);
+    Node(w, "Demo\\b\\")->setExpanded(true);
+    const QStringList expanded = TFolderTree::ExpandedPaths(tree);
+    EXPECT_EQ(expanded, QStringList({"Demo\\b\\", "Demo\\a\\aa\\"}));
+    TFolderTree::Load(tree, lines);
+    EXPECT_TRUE(TFolderTree::ExpandedPaths(tree).isEmpty());
+    TFolderTree::Expand(tree, expanded);
+    EXPECT_EQ(TFolderTree::ExpandedPaths(tree), expanded);
+    tree->clear();
+    EXPECT_EQ(TFolderTree::FindNode(tree, "Demo\\"), nullptr);
 }
 
 } // namespace

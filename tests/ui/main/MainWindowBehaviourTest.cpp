@@ -468,6 +468,9 @@ TEST_F(MainBehaviour, KeysAndDoubleClicksRunTheirCommands)
     w.cbbHisFilter()->addItem("\"/x\"");
     QTest::keyClick(w.lvProj(), Qt::Key_Return);
     EXPECT_EQ(ran.last(), "actProjOpen");
+    EXPECT_TRUE(w.RefillPending());
+    w.FlushRefill();
+    EXPECT_FALSE(w.RefillPending());
     EXPECT_EQ(w.ActivePage(), TFmMain::PageFiles);
     EXPECT_EQ(w.cbbHisFilter()->count(), 1); // the filter items are cleared, "*.*" added again
     EXPECT_EQ(w.lvFiles()->topLevelItemCount(), 3);

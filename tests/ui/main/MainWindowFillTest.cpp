@@ -27,6 +27,9 @@ class MainFill : public MainTestBase {};
 
 TEST_F(MainFill, ProjectListTextsIconsAndPayloads)
 {
+    // A folder left in the repository keeps its number from new projects, so the projects'
+    // identifiers are not their positions.
+    QDir().mkpath(QString::fromStdString(Prog() + "database/0"));
     NewProject("Alpha"); // no files: all checked in
     TProject* beta = NewProject("Beta");
     AddFiles(beta, {{"b1.c", "x\n"}}, "Beta\\"); // a New file: pending
@@ -47,8 +50,11 @@ TEST_F(MainFill, ProjectListTextsIconsAndPayloads)
     EXPECT_EQ(IconKey(lv->topLevelItem(0)), Key(S::ProjOther));
     EXPECT_EQ(IconKey(lv->topLevelItem(1)), Key(S::ProjOtherPending));
     EXPECT_EQ(IconKey(lv->topLevelItem(2)), Key(S::ProjCurrentPending));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TFmMain::Payload(lv->topLevelItem(i)), i);
+    // A row holds its project's identifier.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(w.Projects().Projects(i)->Id, i);
+        EXPECT_EQ(TFmMain::Payload(lv->topLevelItem(i)), w.Projects().Projects(i)->Id);
+    }
 
     // Once everything of the current project is checked in, it shows the white gear with
     // the green hub, and its latest check-in time.
@@ -65,6 +71,8 @@ TEST_F(MainFill, FolderTreeAndFileList)
     TProject* p = NewProject("Demo");
     p->Folders = {"Demo", "\tsrc", "\t\tdeep", "\tdoc", "\tlib"};
     Repo().SaveCatalogue();
+    // A file that left the project again: the files' identifiers are not their positions.
+    ASSERT_TRUE(p->DeleteFile(AddFiles(p, {{"dropped.c", "d\n"}}, "Demo\\")[0]));
     const auto top = AddFiles(p, {{"k1024.txt", std::string(1024, 'a')},
                                   {"k1025.txt", std::string(1025, 'b')},
                                   {"m1.bin", std::string(1048577, 'c')},
@@ -114,14 +122,16 @@ TEST_F(MainFill, FolderTreeAndFileList)
               QString::fromStdString(platform::FormatDateTime(platform::FileTimeOf(WorkFile("k1024.txt")))));
     EXPECT_EQ(lv->topLevelItem(6)->text(2), QString::fromStdString(platform::FormatDateTime(0)));
     EXPECT_EQ(lv->topLevelItem(6)->text(1), QString::fromStdString(WorkFile("gone.txt")));
+    // Folder rows hold -1, file rows their file's identifier.
     EXPECT_EQ(TFmMain::Payload(lv->topLevelItem(0)), -1);
-    EXPECT_EQ(TFmMain::Payload(lv->topLevelItem(3)), 0);
-    EXPECT_EQ(TFmMain::Payload(lv->topLevelItem(6)), 3);
+    EXPECT_EQ(TFmMain::Payload(lv->topLevelItem(3)), top[0]);
+    EXPECT_EQ(TFmMain::Payload(lv->topLevelItem(6)), top[3]);
+    EXPECT_NE(top[3], 3);
 
     // Choosing a folder node lists that folder.
     tv->setCurrentItem(topNode->child(0));
     EXPECT_EQ(Column(lv, 0), QStringList({"deep", "main.c"}));
-    EXPECT_EQ(TFmMain::Payload(lv->topLevelItem(1)), 4);
+    EXPECT_EQ(TFmMain::Payload(lv->topLevelItem(1)), src[0]);
     EXPECT_EQ(IconKey(lv->topLevelItem(1)), Key(S::FileIn));
     // Refresh on the File List page lists the top node again; the tree keeps its selection.
     w.SetActivePage(TFmMain::PageFiles);
@@ -147,6 +157,8 @@ protected:
     {
         MainTestBase::SetUp();
         TProject* p = NewProject("Demo");
+        // A file that left the project again: identifiers and positions differ.
+        EXPECT_TRUE(p->DeleteFile(AddFiles(p, {{"dropped.c", "d\n"}}, "Demo\\")[0]));
         ids = AddFiles(p, {{"same.c", "same\n"}, {"Edited.c", "old\n"}, {"gone.h", "x\n"},
                            {"added.c", "new\n"}, {"quiet.c", "in\n"}},
                        "Demo\\");
@@ -184,7 +196,8 @@ TEST_F(CheckInList, RowsAndTheDefaultSort)
     EXPECT_EQ(change["gone.h"], "");
     EXPECT_EQ(state["added.c"], "New");
     EXPECT_FALSE(state.contains("quiet.c"));
-    EXPECT_EQ(payload["added.c"], 3);
+    EXPECT_EQ(payload["added.c"], ids[3]);
+    EXPECT_NE(ids[3], 3);
     EXPECT_EQ(lv->topLevelItem(0)->text(3),
               QString::fromStdString(platform::FormatDateTime(platform::FileTimeOf(WorkFile("Edited.c")))));
 
@@ -210,9 +223,15 @@ TEST_F(CheckInList, HeaderClicksSortByText)
     // File names compare without regard to case.
     w.lvCheckInColumnClick(0);
     EXPECT_EQ(Column(lv, 0), QStringList({"added.c", "Edited.c", "gone.h", "same.c"}));
-    // A refill keeps the chosen order.
+    // A refill keeps the chosen order, and a sort the selected rows.
+    lv->topLevelItem(2)->setSelected(true);
     w.FillCheckInList();
     EXPECT_EQ(Column(lv, 0), QStringList({"added.c", "Edited.c", "gone.h", "same.c"}));
+    EXPECT_TRUE(lv->topLevelItem(2)->isSelected());
+    w.lvCheckInColumnClick(0);
+    EXPECT_EQ(lv->selectedItems().size(), 1);
+    EXPECT_EQ(lv->selectedItems().value(0)->text(0), "gone.h");
+    w.lvCheckInColumnClick(0);
     // A real click on the header does the same as the handler.
     w.show();
     QHeaderView* header = lv->header();

@@ -6,7 +6,6 @@
 #include "MainTestSupport.h"
 
 #include "app/AppTitle.h"
-#include "ui/main/TFolderTreeLines.h"
 
 #include <QDialog>
 
