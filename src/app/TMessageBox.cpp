@@ -2,8 +2,13 @@
 
 #include "app/AppTitle.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +45,15 @@ void SetBoxText(QMessageBox& box, const QString& text)
                 + QString::number(lines.size() - (kMaxLines - 2)) + QStringLiteral(" more lines in the details)");
     }
     box.setText(shown);
+    // A long line (a path, say) is not broken where the box would: the text gets the width
+    // of its longest line, up to most of the screen.
+    const QFontMetrics metrics(box.font());
+    int longest = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(std::min(longest + 8, room)));
 }
 
 int FirstButton(int buttons)

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -80,6 +81,23 @@ TEST(MessageBoxChoice, LongTextShowsItsBeginningAndKeepsTheWholeInTheDetails)
     EXPECT_TRUE(shown.startsWith("first line\nline 2\n")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("line 28\n...\n(12 more lines in the details)")) << shown.toStdString();
     EXPECT_EQ(details, QString(text).replace('\r', '\n'));
+}
+
+TEST(MessageBoxChoice, ALongPathIsNotBrokenAcrossLines)
+{
+    const QString path = "/home/someone/projects/firmware/boards/rev-b/drivers/uart/src/uart_dma_receive.c";
+    int labelWidth = 0, pathWidth = 0;
+    WhenShown([&](QMessageBox& box) {
+        auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+        if (label) {
+            labelWidth = label->width();
+            pathWidth = label->fontMetrics().horizontalAdvance(path);
+        }
+        box.buttons().first()->click();
+    });
+    TMessageBox::Show(nullptr, "Changed files:\r" + path, QString(), TMsgIcon::Error, mbOK);
+    EXPECT_GT(pathWidth, 0);
+    EXPECT_GE(labelWidth, pathWidth);
 }
 
 TEST(MessageBoxChoice, AnswererGetsTheCaptionsAndAnOutOfRangeAnswerIsNone)

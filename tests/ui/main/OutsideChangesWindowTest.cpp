@@ -158,9 +158,9 @@ TEST_F(OutsideChangesWindow, RelocateFilesCommand)
     Answer = [](const TMessageRequest&) { return int(mbYes); };
     w.lvProj()->topLevelItem(0)->setSelected(true);
     ASSERT_TRUE(Run(w, relocate));
-    // The proposed folder is the one that holds all the project's files.
-    EXPECT_EQ(StartFolders.size(), 2);
-    EXPECT_EQ(StartFolders.value(1), QDir(QString::fromStdString(Work())).absolutePath());
+    // The proposed folder is the one that holds all the project's files; the search starts
+    // beside it.
+    EXPECT_EQ(StartFolders, QStringList(2, QDir(QString::fromStdString(Work())).absolutePath()));
     EXPECT_TRUE(DialogTitles.value(1).contains(QString::fromStdString(WorkFile("proj"))))
         << DialogTitles.value(1).toStdString();
     ASSERT_EQ(Boxes.size(), 1u);
