@@ -117,7 +117,9 @@ public:
     bool SortDescending() const { return FSortDescending; }
     void lvCheckInColumnClick(int column);
 
-    // The payload of a list row, and the first selected row of a list in list order.
+    // The payload of a list row: a file row (lvFiles, lvCheckIn) holds its file's identifier,
+    // a folder row -1, a project row its project's identifier, a history row the position of
+    // its check-in. And the first selected row of a list in list order.
     static int Payload(const QTreeWidgetItem* item);
     static QTreeWidgetItem* FirstSelected(const QTreeWidget* list);
 

@@ -170,7 +170,7 @@ QStringList TFmMain::HisFilterPaths() const
 void TFmMain::FillAll()
 {
     FillProjList();
-    FillFolderTree(); // with the file list of its top node
+    FillFolderTree(); // with the file list of its selected folder (the top one when new)
     FillCheckInList();
     FillHisList(HisFilterPaths());
 }
