@@ -102,7 +102,7 @@ void TFmMain::FlushRefill()
         return;
     if (changes & rcCurrent) {
         // The filters of another project name files that this one does not hold.
-        if (otherProject || FHisProject != current)
+        if (otherProject || !current || FHisProject != current)
             FCbbHisFilter->clear();
         FillAll();
     } else {

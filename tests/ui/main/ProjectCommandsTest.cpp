@@ -4,6 +4,7 @@
 #include "ui/main/TFmNewName.h"
 #include "ui/main/TProjectCommands.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -116,6 +117,7 @@ TEST_F(ProjectCommands, DeleteAsksWithNoAsDefault)
     NewProject("Other");
     TFmMain& w = Start();
     SelectRows(w.lvProj(), {" 1"});
+    w.cbbHisFilter()->addItem("\"/x\"");
 
     for (int answer : {int(mbNo), int(mbYes)}) {
         Boxes.clear();
@@ -133,6 +135,12 @@ TEST_F(ProjectCommands, DeleteAsksWithNoAsDefault)
         }
     }
     EXPECT_EQ(Column(w.lvProj(), 1), QStringList({"Other"}));
+    // No project is open afterwards: every list shows that, the history filters are gone.
+    EXPECT_EQ(w.Projects().Current(), nullptr);
+    EXPECT_EQ(w.tvFiles()->topLevelItemCount(), 0);
+    EXPECT_EQ(w.lvFiles()->topLevelItemCount(), 0);
+    EXPECT_EQ(w.cbbHisFilter()->count(), 1);
+    EXPECT_EQ(w.cbbHisFilter()->currentText(), "*.*");
     auto stored = Stored();
     ASSERT_EQ(stored->Count(), 1);
     EXPECT_EQ(stored->Projects(0)->Name, "Other");
