@@ -92,8 +92,9 @@ public:
     bool AddFolder(const std::string& parentPath, const std::string& name);
     bool DeleteFolder(const std::string& folderPath);
     bool MoveFolder(const std::string& folderPath, const std::string& targetParentPath);
-    // Gives the files the folder and stores the catalogue once.
-    void MoveFiles(const std::vector<int32_t>& ids, const std::string& folderPath);
+    // Gives the files the folder and stores the catalogue once; false, with nothing
+    // written, when the folder is not in the fresh tree.
+    bool MoveFiles(const std::vector<int32_t>& ids, const std::string& folderPath);
     int32_t CountFilesInFolder(const std::string& folderPath) const;
     void GetFolderInfo(const std::string& folderPath, TDateTime& latest,
                        int32_t& totalSize) const;

@@ -58,15 +58,19 @@ bool TProject::MoveFolder(const std::string& folderPath, const std::string& targ
     return true;
 }
 
-void TProject::MoveFiles(const std::vector<int32_t>& ids, const std::string& folderPath)
+bool TProject::MoveFiles(const std::vector<int32_t>& ids, const std::string& folderPath)
 {
     TRepoWrite write(*this, ids);
     if (write.ProjectGone())
-        return;
+        return false;
+    const int line = TFolderTreeText::FindPath(Folders, folderPath);
+    if (line < 0)
+        return false; // another process removed the folder meanwhile
+    const std::string path = TFolderTreeText::PathOf(Folders, line);
     const std::unordered_set<int32_t> wanted(write.Ids().begin(), write.Ids().end());
-    if (!folderPath.empty())
-        for (const auto& file : FFiles)
-            if (wanted.count(file->Id))
-                file->Folder = folderPath;
+    for (const auto& file : FFiles)
+        if (wanted.count(file->Id))
+            file->Folder = path;
     Owner->SaveCatalogue();
+    return true;
 }

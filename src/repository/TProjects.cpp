@@ -259,6 +259,7 @@ bool TProjects::OpenProject(const std::string& name)
     }
     if (!project->CheckOutsideChanges()) {
         CurrentIndex = -1;
+        Notify(rcCurrent | rcProjects | rcFiles | rcFolders | rcHistory);
         return false;
     }
     TRepoWrite write(*project);
@@ -288,5 +289,6 @@ bool TProjects::DeleteProject(const std::string& name)
     FProjects.erase(FProjects.begin() + index);
     CurrentIndex = -1;
     SaveCatalogue();
+    Notify(rcCurrent | rcHistory);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "repository/ItemEncoding.h"
 #include "repository/TProject.h"
 #include "repository/TProjects.h"
+#include "repository/TRepoWrite.h"
 
 TpjFile::TpjFile(TProject* owner) : Owner(owner) {}
 
@@ -22,7 +23,12 @@ void TpjFile::SetFolder(const std::string& path, bool saveNow)
             Folder = path;
         return;
     }
-    Owner->MoveFiles({Id}, path);
+    TRepoWrite write(*Owner, {Id});
+    if (write.Ids().empty())
+        return;
+    if (!path.empty())
+        Folder = path;
+    Owner->Owner->SaveCatalogue();
 }
 
 bool TpjFile::LoadFromStream(TMemoryStream& stream)
