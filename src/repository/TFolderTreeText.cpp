@@ -1,5 +1,7 @@
 #include "repository/TFolderTreeText.h"
 
+#include "repository/AsciiCase.h"
+
 int TFolderTreeText::Depth(const std::string& line)
 {
     size_t d = 0;
@@ -15,18 +17,7 @@ std::string TFolderTreeText::NameOf(const std::string& line)
 
 bool TFolderTreeText::SameName(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
+    return SameIgnoringAsciiCase(a, b);
 }
 
 std::vector<std::string> TFolderTreeText::SplitPath(const std::string& path)

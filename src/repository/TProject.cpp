@@ -1,6 +1,7 @@
 #include "repository/TProject.h"
 
 #include "platform/FileHelpers.h"
+#include "repository/AsciiCase.h"
 #include "repository/ItemEncoding.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
@@ -10,25 +11,6 @@
 
 using namespace platform;
 
-namespace {
-
-bool SameIgnoringAsciiCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 TProject::TProject(TProjects* owner) : CreateTime(platform::Now()), Owner(owner) {}
 

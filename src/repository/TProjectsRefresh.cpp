@@ -3,6 +3,7 @@
 #include "repository/TProjects.h"
 
 #include "platform/FileHelpers.h"
+#include "repository/AsciiCase.h"
 #include "repository/TRepoLock.h"
 
 #include <algorithm>
@@ -146,8 +147,7 @@ std::string TProjects::PathKey(const std::string& path)
 {
     std::string key = path;
     for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = AsciiLower(c);
     return key;
 }
 
