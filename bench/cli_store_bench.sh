@@ -8,7 +8,9 @@
 # 3. checks that the oldest version comes back byte for byte from both;
 # 4. times the retrieval of the oldest version (hyperfine, paired in one call):
 #    `co -p -r1.1` against `quarvel-cli cat REVS f.txt --after`;
-# 5. prints the store sizes: RCS's archive against Quarvel's project folder.
+# 5. prints the store sizes: RCS's archive against Quarvel's project folder;
+# 6. times `quarvel-cli verify` (every version before and after every check-in rebuilt and
+#    proved) against `co -p` of every revision, one process per revision.
 set -euo pipefail
 CLI=$(readlink -f "$1")
 W=${2:-/tmp/perf/qstore}
@@ -64,3 +66,20 @@ done
 rcs_bytes=$(stat -c %s rcs/f.txt,v)
 q_bytes=$(du -sb q/home/database | cut -f1)
 echo "store bytes: rcs f.txt,v $rcs_bytes  quarvel database/ $q_bytes  ratio $(awk -v a="$q_bytes" -v b="$rcs_bytes" 'BEGIN{printf "%.2f", a/b}')"
+
+cat >"$W/co_every.sh" <<EOS
+#!/bin/sh
+for k in \$(seq 1 $REVS); do co -q -p -r1.\$k "$W/rcs/f.txt" >/dev/null; done
+EOS
+chmod +x "$W/co_every.sh"
+"$CLI" --home "$W/q/home" verify | tail -1
+hyperfine -w 1 -r "${VERIFY_RUNS:-3}" --export-json "$W/verify.json" \
+  -n "co -p of every revision ($REVS processes)" "$W/co_every.sh" \
+  -n 'quarvel-cli verify' "$CLI --home $W/q/home verify"
+python3 - "$W/verify.json" <<'EOP'
+import json, sys
+rs = json.load(open(sys.argv[1]))["results"]
+for r in rs:
+    print("%-44s median %8.3f s  min %8.3f  max %8.3f" % (r["command"], r["median"], r["min"], r["max"]))
+print("verify / co -p of every revision: %.2f" % (rs[1]["median"] / rs[0]["median"]))
+EOP

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # quarvel-cli beside git and diff on a 5,000-file / 200 MiB tree, as whole processes:
 #   cli_tree_bench.sh QUARVEL_CLI [WORKDIR] [RUNS]      defaults: /tmp/perf/qtree 3
+# FILES and MB in the environment choose another tree (FILES=50000 MB=400: 50,000 files).
 # - first import: `new`, `add` of every file, `checkin --all` (every stored copy durable)
 #   against git's `init` + `add -A` + `commit` of the same tree;
 # - `open` of the imported project (every file compared with its stored copy, page cache
@@ -14,7 +15,7 @@ GEN=/work/shared/bench/gen_workload.py
 mkdir -p "$W"
 cd "$W"
 if [ ! -d tree ]; then
-  python3 "$GEN" tree "$W/tree" --files 5000 --total-mb 200 >/dev/null
+  python3 "$GEN" tree "$W/tree" --files "${FILES:-5000}" --total-mb "${MB:-200}" >/dev/null
   rm -rf copy && cp -a tree copy
 fi
 find "$W/tree" -type f | sort >filelist

@@ -1,6 +1,10 @@
 // The main window's refills on a large project: a project of N files (default 5000) in its
 // top folder, every file checked in and one in ten checked out, shown in the main window
 // (offscreen unless a platform is chosen). Times, in milliseconds:
+//   appear-first    the window made and shown, its project opened again (every file checked
+//                   for changes made outside the program) and its lists painted, the first
+//                   time after the files were checked in
+//   appear-again    the same once more (as at the next start of the program)
 //   fill-all        every list filled afresh (as after opening the project)
 //   outside-change  another root adds a file; the window reads the repository again and
 //                   refills the lists the change concerns (file, check-in and project lists)
@@ -23,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,6 +80,19 @@ int main(int argc, char** argv)
     if (!BuildRepository(home, count)) {
         std::printf("could not build the repository\n");
         return 1;
+    }
+
+    const auto appear = [] {
+        auto shown = std::make_unique<TFmMain>();
+        shown->resize(760, 420);
+        shown->show();
+        QApplication::processEvents();
+        shown->repaint();
+        return shown;
+    };
+    for (const char* name : {"appear-first", "appear-again"}) {
+        std::unique_ptr<TFmMain> shown;
+        std::printf("%-15s %8.1f ms\n", name, Milliseconds([&] { shown = appear(); }));
     }
 
     TFmMain window;

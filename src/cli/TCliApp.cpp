@@ -9,6 +9,7 @@
 #include "repository/TProjects.h"
 #include "repository/TRepositoryStatus.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,9 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <unordered_set>
+
+#include <unistd.h>
 
 namespace {
 
@@ -28,15 +32,6 @@ const char* StateName(TpjFileState s)
     case fsIn: return "In";
     }
     return "?";
-}
-
-std::string SameCase(const std::string& s)
-{
-    std::string r = s;
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return r;
 }
 
 // Comment lines joined by one blank, line breaks inside a line made blanks, trimmed.
@@ -298,17 +293,19 @@ int TCliApp::Add(const Args& a)
     if (node > 0)
         folderPath = TFolderTreeText::PathOf(project->Folders, node); // the folders' own letter case
 
+    // Paths compare exactly: two that differ only in letter case are two files.
     std::vector<std::string> paths;
+    std::unordered_set<std::string> named;
+    paths.reserve(files.size());
+    named.reserve(files.size());
     for (const auto& f : files) {
         const std::string path = AbsolutePath(f);
         if (!platform::FileExists(path))
             return Fail("no such file: " + path);
-        for (int p = 0; p < Repo->Count(); ++p)
-            if (Repo->Projects(p)->FindFileByPath(path))
-                return Fail("File: " + path + "\r\rAlready in project: " + Repo->Projects(p)->Name + ".");
-        for (const auto& earlier : paths)
-            if (SameCase(earlier) == SameCase(path))
-                return Fail("the file is named twice: " + path);
+        if (const TpjFile* held = Repo->FindFileOfPath(path))
+            return Fail("File: " + path + "\r\rAlready in project: " + held->Owner->Name + ".");
+        if (!named.insert(path).second)
+            return Fail("the file is named twice: " + path);
         paths.push_back(path);
     }
     int added = project->AddFiles(paths, folderPath);
@@ -506,11 +503,11 @@ int TCliApp::Log(const Args& a)
         bool seen = false;
         for (int h = 0; h < project->HistoryCount() && !seen; ++h)
             for (const auto& r : project->Histories(h)->Records())
-                if (SameCase(r.FileName) == SameCase(path))
+                if (r.FileName == path)
                     seen = true;
         if (!seen)
             return Fail("project [" + project->Name + "] has no history of " + path);
-        gone.push_back(SameCase(path));
+        gone.push_back(path);
     }
     for (int h = project->HistoryCount() - 1; h >= 0; --h) {
         TpjHistory* history = project->Histories(h);
@@ -519,7 +516,7 @@ int TCliApp::Log(const Args& a)
             for (int32_t id : ids)
                 shown = shown || r.FileId == id;
             for (const auto& g : gone)
-                shown = shown || SameCase(r.FileName) == g;
+                shown = shown || r.FileName == g;
         }
         if (shown)
             Out << (project->HistoryCount() - h) << '\t' << platform::FormatDateTime(history->Date) << '\t'
@@ -580,7 +577,7 @@ int TCliApp::Cat(const Args& a)
     const std::string path = AbsolutePath(pos[1]);
     const TpjHisRec* rec = nullptr;
     for (const auto& r : history->Records())
-        if (SameCase(r.FileName) == SameCase(path)) {
+        if (r.FileName == path) {
             rec = &r;
             break;
         }
@@ -624,7 +621,35 @@ int TCliApp::Verify(const Args& a)
 {
     if (!a.empty())
         return Usage("verify takes no arguments");
-    TVerifyCounts c = TRepositoryVerifier::Verify(*Repo, [&](const std::string& problem) { Out << problem << '\n'; });
+    // On a terminal, a progress line on standard error, redrawn at most ten times a second
+    // and erased before anything else is written.
+    const bool showProgress = &Err == &std::cerr && ::isatty(STDERR_FILENO);
+    bool progressShown = false;
+    auto lastDrawn = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    auto eraseProgress = [&] {
+        if (progressShown)
+            Err << "\r\033[K" << std::flush;
+        progressShown = false;
+    };
+    TRepositoryVerifier::TProgressSink progress;
+    if (showProgress)
+        progress = [&](const std::string& project, int done, int total) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastDrawn < std::chrono::milliseconds(100))
+                return;
+            lastDrawn = now;
+            Err << "\rverify: project [" << project << "]: " << done << " of " << total << " versions\033[K"
+                << std::flush;
+            progressShown = true;
+        };
+    TVerifyCounts c = TRepositoryVerifier::Verify(
+        *Repo,
+        [&](const std::string& problem) {
+            eraseProgress();
+            Out << problem << '\n';
+        },
+        progress);
+    eraseProgress();
     Out << c.Projects << " projects, " << c.Files << " files, " << c.CheckIns << " check-ins, " << c.Versions
         << " versions rebuilt, " << c.Proved << " proved, " << c.Problems << " problems\n";
     return c.Problems ? 1 : 0;

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -79,7 +80,72 @@ void TRepositoryVerifier::VerifyStoredCopies(TProject& project, const std::strin
     }
 }
 
-TVerifyCounts TRepositoryVerifier::Verify(TProjects& repo, const TProblemSink& problem)
+TRepositoryVerifier::TRebuilt TRepositoryVerifier::Outcome(TProject& project, const TProject::TWalkedVersion& v,
+                                                            int32_t fileId)
+{
+    TRebuilt rebuilt;
+    try {
+        if (v.Error)
+            std::rethrow_exception(v.Error);
+        // The rebuild refuses a version that does not match its recorded sum.
+        project.CheckVersionSum(v.History, fileId, v.Before, v.Content);
+        rebuilt.Exists = v.Content != nullptr;
+        const TVersionSum* sum = project.Histories(v.History)->SumOf(fileId);
+        rebuilt.Proved = sum && (v.Before ? sum->HasBefore : sum->HasAfter);
+    } catch (const std::exception& e) {
+        rebuilt.Error = e.what();
+    }
+    return rebuilt;
+}
+
+std::map<TRepositoryVerifier::TVersionKey, TRepositoryVerifier::TRebuilt>
+TRepositoryVerifier::RebuildAll(TProject& project, const TProgressSink& progress)
+{
+    // Every file the history names, each rebuilt in one walk from its newest check-in back.
+    std::vector<int32_t> fileIds;
+    std::set<int32_t> seen;
+    for (int h = project.HistoryCount() - 1; h >= 0; --h)
+        for (const TpjHisRec& rec : project.Histories(h)->Records())
+            if (seen.insert(rec.FileId).second)
+                fileIds.push_back(rec.FileId);
+    int total = 0;
+    for (int h = 0; h < project.HistoryCount(); ++h)
+        total += 2 * project.Histories(h)->Count();
+    int done = 0;
+    std::map<TVersionKey, TRebuilt> versions;
+    for (const int32_t fileId : fileIds) {
+        try {
+            project.WalkVersions(fileId, true, [&](const TProject::TWalkedVersion& v) {
+                versions[{project.Histories(v.History), fileId, v.Before}] = Outcome(project, v, fileId);
+                if (progress)
+                    progress(project.Name, ++done, total);
+                return true;
+            });
+        } catch (const std::exception&) {
+            // The lock or a fresh reading of the repository failed: these versions are
+            // rebuilt one at a time below, which reports the error for each.
+        }
+    }
+    return versions;
+}
+
+TRepositoryVerifier::TRebuilt TRepositoryVerifier::RebuildOne(TProject& project, int position, int32_t fileId,
+                                                              bool before)
+{
+    TRebuilt rebuilt;
+    try {
+        bool isText = true;
+        std::optional<std::string> content = project.GetVersion(project.Histories(position), fileId, before, isText);
+        rebuilt.Exists = content.has_value();
+        const TVersionSum* sum = project.Histories(position)->SumOf(fileId);
+        rebuilt.Proved = sum && (before ? sum->HasBefore : sum->HasAfter);
+    } catch (const std::exception& e) {
+        rebuilt.Error = e.what();
+    }
+    return rebuilt;
+}
+
+TVerifyCounts TRepositoryVerifier::Verify(TProjects& repo, const TProblemSink& problem, const TProgressSink& progress)
 {
     TVerifyCounts counts;
     auto report = [&](const std::string& text) {
@@ -113,6 +179,7 @@ TVerifyCounts TRepositoryVerifier::Verify(TProjects& repo, const TProblemSink& p
                      (where + "history file").c_str(), problem, counts);
         VerifyStoredCopies(*project, where, report);
 
+        const auto versions = RebuildAll(*project, progress);
         for (int h = 0; h < project->HistoryCount(); ++h) {
             TpjHistory* history = project->Histories(h);
             ++counts.CheckIns;
@@ -123,19 +190,17 @@ TVerifyCounts TRepositoryVerifier::Verify(TProjects& repo, const TProblemSink& p
                     !platform::FileExists(project->ProjectFolder() + platform::ExtractFileName(backup)))
                     report(checkIn + "backup copy missing for " + rec.FileName + ": " + backup);
                 for (bool before : {true, false}) {
-                    try {
-                        bool isText = true;
-                        std::optional<std::string> content = project->GetVersion(history, rec.FileId, before, isText);
-                        if (content)
-                            ++counts.Versions;
-                        // GetVersion refuses a version that does not match its recorded sum.
-                        const TVersionSum* sum = history->SumOf(rec.FileId);
-                        if (content && sum && (before ? sum->HasBefore : sum->HasAfter))
-                            ++counts.Proved;
-                    } catch (const std::exception& e) {
+                    auto found = versions.find({history, rec.FileId, before});
+                    TRebuilt rebuilt = found != versions.end() ? found->second : RebuildOne(*project, h, rec.FileId, before);
+                    if (!rebuilt.Error.empty()) {
                         report(checkIn + "the version " + (before ? "before" : "after") + " of " + rec.FileName +
-                               " cannot be rebuilt: " + e.what());
+                               " cannot be rebuilt: " + rebuilt.Error);
+                        continue;
                     }
+                    if (rebuilt.Exists)
+                        ++counts.Versions;
+                    if (rebuilt.Exists && rebuilt.Proved)
+                        ++counts.Proved;
                 }
             }
         }

@@ -1,5 +1,5 @@
 // Comparisons that ignore the letter case of A-Z only, as the repository compares project
-// names, folder names and working paths (other bytes compare as they are).
+// names and folder names (other bytes compare as they are). Working paths compare exactly.
 #pragma once
 
 #include <string>

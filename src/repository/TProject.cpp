@@ -1,7 +1,6 @@
 #include "repository/TProject.h"
 
 #include "platform/FileHelpers.h"
-#include "repository/AsciiCase.h"
 #include "repository/ItemEncoding.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
@@ -20,20 +19,35 @@ TProject::~TProject()
     ClearFiles();
 }
 
+void TProject::IndexFiles() const
+{
+    if (FIndexed && FIndexedCount == FFiles.size())
+        return;
+    FById.clear();
+    FByPath.clear();
+    FById.reserve(FFiles.size());
+    FByPath.reserve(FFiles.size());
+    // emplace keeps the first of equal keys, as a search in list order finds it.
+    for (const auto& file : FFiles) {
+        FById.emplace(file->Id, file.get());
+        FByPath.emplace(file->FileName, file.get());
+    }
+    FIndexedCount = FFiles.size();
+    FIndexed = true;
+}
+
 TpjFile* TProject::FindFile(int32_t id) const
 {
-    for (const auto& file : FFiles)
-        if (file->Id == id)
-            return file.get();
-    return nullptr;
+    IndexFiles();
+    auto it = FById.find(id);
+    return it == FById.end() ? nullptr : it->second;
 }
 
 TpjFile* TProject::FindFileByPath(const std::string& path) const
 {
-    for (const auto& file : FFiles)
-        if (SameIgnoringAsciiCase(file->FileName, path))
-            return file.get();
-    return nullptr;
+    IndexFiles();
+    auto it = FByPath.find(path);
+    return it == FByPath.end() ? nullptr : it->second;
 }
 
 bool TProject::AllCheckedIn() const
@@ -65,6 +79,11 @@ void TProject::Progress(int32_t position, int32_t maximum) const
 
 void TProject::AppendFile(std::unique_ptr<TpjFile> file)
 {
+    if (FIndexed && FIndexedCount == FFiles.size()) {
+        FById.emplace(file->Id, file.get());
+        FByPath.emplace(file->FileName, file.get());
+        ++FIndexedCount;
+    }
     FFiles.push_back(std::move(file));
 }
 
@@ -76,6 +95,7 @@ std::unique_ptr<TpjFile> TProject::RemoveFile(TpjFile* file)
         return nullptr;
     std::unique_ptr<TpjFile> removed = std::move(*it);
     FFiles.erase(it);
+    Unindex();
     return removed;
 }
 
@@ -87,6 +107,7 @@ void TProject::AppendHistory(std::unique_ptr<TpjHistory> history)
 void TProject::ClearFiles()
 {
     FFiles.clear();
+    Unindex();
 }
 
 void TProject::ClearHistories()
@@ -122,7 +143,7 @@ bool TProject::LoadFromStream(TMemoryStream& stream)
                 ClearFiles();
                 return false;
             }
-            FFiles.push_back(std::move(file));
+            AppendFile(std::move(file));
         }
         NextFileId = ReadInt(stream);
         BackupCount = ReadInt(stream);

@@ -10,9 +10,12 @@
 #include "repository/TpjHistory.h"
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TProjects;
@@ -37,8 +40,10 @@ public:
     // Files, in the order they were added.
     int32_t FileCount() const { return static_cast<int32_t>(FFiles.size()); }
     TpjFile* Files(int32_t i) const { return FFiles.at(static_cast<size_t>(i)).get(); }
+    // The first file with that identifier, or with exactly that working path (paths that
+    // differ only in letter case name two files on this platform), or null. Both answer
+    // through hash maps built on first use after the file list changed.
     TpjFile* FindFile(int32_t id) const;
-    // Compares ignoring the case of A-Z.
     TpjFile* FindFileByPath(const std::string& path) const;
     bool AllCheckedIn() const;
 
@@ -76,6 +81,27 @@ public:
     // and std::runtime_error when a report does not fit.
     std::optional<std::string> GetVersion(const TpjHistory* history, int32_t fileId,
                                           bool before, bool& isText);
+
+    // One file's versions around the check-ins that touched it, rebuilt in one walk back
+    // from its stored copy, newest check-in first: for each, the version right after it,
+    // then the one just before it, each exactly as GetVersion gives it (Content null when
+    // there is no version there) or with the error GetVersion raises (the checksum proof
+    // aside: CheckVersionSum). A check-in whose entry has no known action, and the check-in
+    // alsoAt (when it does not touch the file), get what the walk ends with, as GetVersion
+    // gives them. The visitor returns false to stop. Takes the lock and reads the
+    // repository again first, when it changed.
+    struct TWalkedVersion {
+        int32_t History = -1; // position in Histories
+        bool Before = false;
+        const std::string* Content = nullptr;
+        bool IsText = true;
+        std::exception_ptr Error;
+    };
+    void WalkVersions(int32_t fileId, bool isText,
+                      const std::function<bool(const TWalkedVersion&)>& visit, int32_t alsoAt = -1);
+    // Throws ERepositoryError when check-in `position` recorded a checksum of that version
+    // of the file and the version (null: none) does not hash to it.
+    void CheckVersionSum(int32_t position, int32_t fileId, bool before, const std::string* version) const;
 
     // Version-control operations.
     int32_t AddFiles(const std::vector<std::string>& files, const std::string& folderPath);
@@ -143,6 +169,15 @@ private:
     int32_t FRebuildFrom = 0;
     TFileIdentity FHistoryIdentity;
     TFileIdentity FCheckIdentity;
+    // Lookup maps of the file list; rebuilt when FIndexed is false or the list's length is
+    // not the one they were built from.
+    mutable std::unordered_map<int32_t, TpjFile*> FById;
+    mutable std::unordered_map<std::string, TpjFile*> FByPath;
+    mutable size_t FIndexedCount = 0;
+    mutable bool FIndexed = false;
+
+    void IndexFiles() const;
+    void Unindex() { FIndexed = false; }
 
     std::string ResolveBackup(const std::string& storedPath) const;
 };

@@ -193,71 +193,25 @@ std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32
         throw ERepositoryError("The history of project [" + Name +
                                "] was damaged; versions of its older check-ins cannot be rebuilt.");
 
+    std::optional<std::string> version;
+    std::exception_ptr error;
+    WalkVersions(
+        fileId, isText,
+        [&](const TWalkedVersion& v) {
+            if (v.History != target || v.Before != before)
+                return true;
+            isText = v.IsText;
+            error = v.Error;
+            if (v.Content)
+                version = *v.Content;
+            return false;
+        },
+        target);
+    Progress(count, count);
+    if (error)
+        std::rethrow_exception(error);
     // What is given back must hash to the sum the check-in recorded for that version, if it
-    // recorded one: a history or stored copy replaced by an older or foreign one would
-    // otherwise rebuild a wrong version without notice.
-    const TVersionSum* sum = history->SumOf(fileId);
-    const bool hasSum = sum && (before ? sum->HasBefore : sum->HasAfter);
-    auto proved = [&](std::optional<std::string> version) {
-        if (hasSum && (!version || TXxHash64::Hash(*version) != (before ? sum->Before : sum->After))) {
-            const int32_t k = history->IndexOfFile(fileId);
-            const std::string file = k >= 0 ? history->Record(k).FileName : "file " + std::to_string(fileId);
-            throw ERepositoryError("The version " + std::string(before ? "before" : "after") + " of " + file +
-                                   " at check-in " + std::to_string(count - target) + " of project [" + Name +
-                                   "] does not match its recorded checksum; the history or the stored copies "
-                                   "were changed after that check-in.");
-        }
-        return version;
-    };
-
-    TTextRebuild text;
-    if (TpjFile* file = FindFile(fileId)) {
-        std::string content = ReadWholeFile(file->StoredPath());
-        isText = IsTextContent(content);
-        text.SetContent(std::move(content));
-    }
-    for (int32_t i = count - 1; i >= 0; --i) {
-        Progress(count - i, count);
-        const TpjHistory* h = FHistories[static_cast<size_t>(i)].get();
-        int32_t k = h->IndexOfFile(fileId);
-        if (k < 0)
-            continue;
-        const std::string& action = h->Record(k).Action;
-        const std::string word = action.substr(0, 6);
-        const bool atTarget = h == history;
-        if (word == ActionAdd) {
-            Progress(count, count);
-            if (before)
-                return proved(std::nullopt);
-            return proved(text.Content());
-        }
-        if (word == ActionDelete) {
-            if (atTarget && !before) {
-                Progress(count, count);
-                return proved(std::nullopt);
-            }
-            std::string content = ReadWholeFile(StoredPath(fileId));
-            isText = IsTextContent(content);
-            text.SetContent(std::move(content));
-        } else if (word == ActionChange) {
-            if (atTarget && !before) {
-                Progress(count, count);
-                return proved(text.Content());
-            }
-            if (action.compare(6, 6, ActionBackup) != 0) {
-                text.ApplyReport(action.substr(6));
-                isText = true;
-            } else {
-                isText = false;
-                text.SetContent(ReadWholeFile(ResolveBackup(action.substr(12))));
-            }
-        } else {
-            continue;
-        }
-        if (atTarget) {
-            Progress(count, count);
-            return proved(text.Content());
-        }
-    }
-    return proved(text.Content());
+    // recorded one.
+    CheckVersionSum(target, fileId, before, version ? &*version : nullptr);
+    return version;
 }

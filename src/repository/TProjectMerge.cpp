@@ -67,6 +67,7 @@ unsigned TProject::MergeFrom(TProject& fresh)
         if (gone)
             Owner->Retire(std::move(gone));
     FFiles = std::move(merged);
+    Unindex();
     if (filesChanged)
         changes |= rcFiles | rcProjects;
     return changes;

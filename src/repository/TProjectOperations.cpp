@@ -36,7 +36,7 @@ int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::str
         file->FileName = files[static_cast<size_t>(i)];
         file->StoredName = std::to_string(Id) + "\\" + std::to_string(file->Id);
         file->State = fsNew;
-        if (auto holder = index.find(TProjects::PathKey(file->FileName)); holder != index.end()) {
+        if (auto holder = index.find(file->FileName); holder != index.end()) {
             held.push_back(file->FileName + ": already in project " + holder->second->Owner->Name);
             continue;
         }
@@ -47,7 +47,7 @@ int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::str
         // reported: the file is added all the same and its first check-in copies it again.
         batch.StageCopy(file->FileName, file->StoredPath(),
                         static_cast<int>(st.st_mode & 07777 & ~0222));
-        index.emplace(TProjects::PathKey(file->FileName), file.get());
+        index.emplace(file->FileName, file.get());
         added.push_back(std::move(file));
     }
     NextFileId = nextId;

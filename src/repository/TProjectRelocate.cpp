@@ -60,12 +60,14 @@ bool TProject::Relocate(const std::string& oldFolder, const std::string& newFold
         before[file] = file->FileName;
         file->FileName = path;
     }
+    Unindex();
     try {
         Owner->SaveCatalogue();
     } catch (...) {
         // The model keeps matching the catalogue on disk.
         for (const auto& [file, path] : before)
             file->FileName = path;
+        Unindex();
         throw;
     }
     return true;

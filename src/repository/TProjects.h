@@ -36,11 +36,11 @@ public:
     // Position of the first project with that name ignoring the case of A-Z, or -1.
     int32_t IndexOf(const std::string& name) const;
     TProject* Current() const;
-    // The first file, in catalogue order, of any project with that working path (letter
-    // case of A-Z ignored), or null; and all of them at once, keyed by PathKey.
+    // The first file, in catalogue order, of any project with exactly that working path, or
+    // null; and all of them at once, keyed by working path. Paths that differ only in
+    // letter case name two files on this platform.
     TpjFile* FindFileOfPath(const std::string& path) const;
     std::unordered_map<std::string, TpjFile*> PathIndex() const;
-    static std::string PathKey(const std::string& path);
 
     void LoadCatalogue();
     void SaveCatalogue();

@@ -143,13 +143,6 @@ unsigned TProjects::Refresh()
     return changes;
 }
 
-std::string TProjects::PathKey(const std::string& path)
-{
-    std::string key = path;
-    for (char& c : key)
-        c = AsciiLower(c);
-    return key;
-}
 
 TpjFile* TProjects::FindFileOfPath(const std::string& path) const
 {
@@ -164,6 +157,6 @@ std::unordered_map<std::string, TpjFile*> TProjects::PathIndex() const
     std::unordered_map<std::string, TpjFile*> index;
     for (const auto& project : FProjects)
         for (int32_t i = 0; i < project->FileCount(); ++i)
-            index.emplace(PathKey(project->Files(i)->FileName), project->Files(i));
+            index.emplace(project->Files(i)->FileName, project->Files(i));
     return index;
 }

@@ -171,6 +171,39 @@ TEST_F(Cli, WholeLifeCycle)
     EXPECT_EQ(p->Histories(1)->Remark, (std::vector<std::string>{"line one", "line two"}));
 }
 
+// Kernel headers ship xt_connmark.h beside xt_CONNMARK.h: two files here, added, checked
+// out, checked in and found in the history each by its own exact path.
+TEST_F(Cli, PathsThatDifferOnlyInLetterCaseAreTwoFiles)
+{
+    WriteFile(Work + "/xt_connmark.h", "lower\n");
+    WriteFile(Work + "/xt_CONNMARK.h", "UPPER\n");
+    EXPECT_RUN(0, {"new", "Demo"});
+    Result twice = Run({"add", "xt_connmark.h", "xt_CONNMARK.h", "./xt_connmark.h"});
+    EXPECT_EQ(twice.Code, 1);
+    EXPECT_NE(twice.Err.find("the file is named twice: " + Work + "/xt_connmark.h"), std::string::npos) << twice.Err;
+    EXPECT_RUN(1, {"add", "xt_Connmark.h"}); // no such file on disk
+    EXPECT_RUN(0, {"add", "xt_connmark.h", "xt_CONNMARK.h"});
+    EXPECT_EQ(Run({"status"}).Out,
+              "New\t\tDemo\\\t" + Work + "/xt_connmark.h\nNew\t\tDemo\\\t" + Work + "/xt_CONNMARK.h\n");
+    Result held = Run({"add", "xt_CONNMARK.h"});
+    EXPECT_NE(held.Err.find("Already in project: Demo."), std::string::npos) << held.Err;
+    EXPECT_RUN(0, {"checkin", "-m", "import", "--all"});
+
+    EXPECT_RUN(0, {"checkout", "xt_CONNMARK.h"});
+    EXPECT_TRUE(Writable(Work + "/xt_CONNMARK.h"));
+    EXPECT_FALSE(Writable(Work + "/xt_connmark.h"));
+    WriteFile(Work + "/xt_CONNMARK.h", "UPPER 2\n");
+    EXPECT_RUN(0, {"checkin", "-m", "upper only", "xt_CONNMARK.h"});
+    EXPECT_EQ(Run({"cat", "1", "xt_CONNMARK.h", "--before"}).Out, "UPPER\n");
+    EXPECT_RUN(1, {"cat", "1", "xt_connmark.h", "--before"}); // not touched by check-in 1
+    EXPECT_EQ(Run({"cat", "2", "xt_connmark.h", "--after"}).Out, "lower\n");
+    const std::string lowerLog = Run({"log", "xt_connmark.h"}).Out, upperLog = Run({"log", "xt_CONNMARK.h"}).Out;
+    EXPECT_EQ(std::count(lowerLog.begin(), lowerLog.end(), '\n'), 1) << lowerLog; // the import only
+    EXPECT_EQ(lowerLog.substr(0, 2), "2\t");
+    EXPECT_EQ(std::count(upperLog.begin(), upperLog.end(), '\n'), 2) << upperLog;
+    EXPECT_EQ(Run({"verify"}).Out, "1 projects, 2 files, 2 check-ins, 4 versions rebuilt, 4 proved, 0 problems\n");
+}
+
 TEST_F(Cli, VerifyReportsADamagedRepository)
 {
     const std::string b = Work + "/x.bin";

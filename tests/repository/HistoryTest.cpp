@@ -268,6 +268,50 @@ TEST(History, DeletedFileVersions)
     EXPECT_EQ(p->GetVersion(p->Histories(0), ids[0], false, isText), "last\n");
 }
 
+// One walk per file gives what GetVersion gives one version at a time, also where the chain
+// breaks: a lost backup fails the version before its check-in and every older one, and the
+// versions newer than the break still rebuild.
+TEST(History, AWalkBreaksWhereTheChainBreaks)
+{
+    TRepoSandbox box;
+    TProject* p = box.OpenNewProject();
+    const std::vector<std::string> bins = {std::string("\x01", 1), std::string("\x02", 1), std::string("\x03", 1),
+                                           std::string("\x04", 1)};
+    auto ids = box.AddWorkFiles(p, {{"bin", bins[0]}});
+    ASSERT_TRUE(p->CheckIn(ids, {}, false));
+    for (size_t i = 1; i < bins.size(); ++i) {
+        ASSERT_TRUE(p->CheckOut(ids));
+        WriteTestFile(box.WorkFile("bin"), bins[i]);
+        ASSERT_TRUE(p->CheckIn(ids, {}, false));
+    }
+    // Check-in 2 (of 0..3) changed bins[1] into bins[2]: its backup holds bins[1].
+    const std::string backup = p->Histories(2)->Record(0).Action.substr(12);
+    ASSERT_EQ(ReadTestFile(backup), bins[1]);
+    platform::SetReadOnly(backup, false);
+    ASSERT_EQ(std::remove(backup.c_str()), 0);
+
+    std::vector<std::string> walked;
+    p->WalkVersions(ids[0], true, [&](const TProject::TWalkedVersion& v) {
+        walked.push_back(std::to_string(v.History) + (v.Before ? " before " : " after ") +
+                         (v.Error ? "error" : v.Content ? *v.Content : "none"));
+        return true;
+    });
+    const std::vector<std::string> expected = {
+        "3 after " + bins[3], "3 before " + bins[2], "2 after " + bins[2], "2 before error",
+        "1 after error",      "1 before error",      "0 after error",      "0 before error"};
+    EXPECT_EQ(walked, expected);
+    for (int h = 0; h < 4; ++h) {
+        for (bool before : {false, true}) {
+            bool isText = true;
+            const bool broken = h < 2 || (h == 2 && before);
+            if (broken)
+                EXPECT_THROW(p->GetVersion(p->Histories(h), ids[0], before, isText), platform::EFileError) << h;
+            else
+                EXPECT_EQ(p->GetVersion(p->Histories(h), ids[0], before, isText), bins[before ? h - 1 : h]) << h;
+        }
+    }
+}
+
 TEST(History, AMissingStoredCopyRaisesTheOpenError)
 {
     TRepoSandbox box;

@@ -189,6 +189,7 @@ TEST(LifeCycle, EveryVersionOfEveryCheckInRebuilds)
             << round;
     }
     EXPECT_EQ(expected.Verify(p), "");
+    EXPECT_EQ(expected.VerifyByWalk(p), "");
     RecordProperty("Backups", p->BackupCount);
 
     box.Restart();

@@ -19,7 +19,7 @@ TEST(Model, NewObjectsStartAsDescribed)
     EXPECT_GT(history.Date, 45000.0);
 }
 
-TEST(Model, LookupsIgnoreTheCaseOfAsciiLettersOnly)
+TEST(Model, ProjectNamesIgnoreTheCaseOfAsciiLettersWorkingPathsCompareExactly)
 {
     TRepoSandbox box;
     box.Root->LoadCatalogue();
@@ -37,11 +37,48 @@ TEST(Model, LookupsIgnoreTheCaseOfAsciiLettersOnly)
     file->Id = 5;
     file->FileName = "C:\\SRC\\A.C";
     p->AppendFile(std::move(file));
-    EXPECT_EQ(p->FindFileByPath("c:\\src\\a.c")->Id, 5);
-    EXPECT_EQ(p->FindFileByPath("c:\\src\\b.c"), nullptr);
+    EXPECT_EQ(p->FindFileByPath("C:\\SRC\\A.C")->Id, 5);
+    EXPECT_EQ(p->FindFileByPath("c:\\src\\a.c"), nullptr); // another file on this platform
+    EXPECT_EQ(p->FindFileByPath("C:\\SRC\\B.C"), nullptr);
     EXPECT_EQ(p->FindFile(5)->FileName, "C:\\SRC\\A.C");
     EXPECT_EQ(p->FindFile(6), nullptr);
     EXPECT_FALSE(p->AllCheckedIn()); // a New file
+}
+
+// The lookups answer from maps of the file list: every change of the list or of a working
+// path, by this root or read from another process's write, must show in them.
+TEST(Model, LookupsFollowEveryChangeOfTheFiles)
+{
+    TRepoSandbox box;
+    TProject* p = box.OpenNewProject();
+    ASSERT_NE(p, nullptr);
+    platform::CreateFolder(box.WorkFile("proj"));
+    const std::string lower = box.WorkFile("proj/xt_connmark.h"), upper = box.WorkFile("proj/xt_CONNMARK.h");
+    EXPECT_EQ(p->FindFileByPath(lower), nullptr); // looked up before the files are added
+    const std::vector<int32_t> ids = box.AddWorkFiles(p, {{"proj/xt_connmark.h", "a\n"}, {"proj/xt_CONNMARK.h", "A\n"}});
+    ASSERT_EQ(p->FileCount(), 2); // letter case alone makes two files
+    EXPECT_EQ(p->FindFileByPath(lower)->Id, ids[0]);
+    EXPECT_EQ(p->FindFileByPath(upper)->Id, ids[1]);
+    EXPECT_EQ(box.Root->FindFileOfPath(upper), p->FindFile(ids[1]));
+
+    // Another root drops the first (never checked in) and adds a third file.
+    TProjects other(box.Program(), &box.Prompter);
+    other.LoadCatalogue();
+    other.Projects(0)->UndoCheckOut({ids[0]});
+    const std::vector<int32_t> third = box.AddWorkFiles(other.Projects(0), {{"proj/third.c", "3\n"}});
+    box.Root->Refresh();
+    EXPECT_EQ(p->FindFile(ids[0]), nullptr);
+    EXPECT_EQ(p->FindFileByPath(lower), nullptr);
+    EXPECT_EQ(p->FindFileByPath(upper)->Id, ids[1]);
+    ASSERT_NE(p->FindFile(third[0]), nullptr);
+    EXPECT_EQ(p->FindFileByPath(box.WorkFile("proj/third.c"))->Id, third[0]);
+
+    // Moved to another folder: found by the new paths only.
+    platform::CreateFolder(box.WorkFile("moved"));
+    ASSERT_TRUE(p->Relocate(box.WorkFile("proj"), box.WorkFile("moved")));
+    EXPECT_EQ(p->FindFileByPath(upper), nullptr);
+    EXPECT_EQ(p->FindFileByPath(box.WorkFile("moved/xt_CONNMARK.h"))->Id, ids[1]);
+    EXPECT_EQ(box.Root->FindFileOfPath(box.WorkFile("moved/third.c"))->Id, third[0]);
 }
 
 TEST(Model, HistoryRecordsAreCopiesAndFoundByFile)

@@ -125,6 +125,42 @@ public:
         return problems.str();
     }
 
+    // The same through one walk per file (TProject::WalkVersions): every version the walk
+    // gives must be the expected one, and every expected version must be given.
+    std::string VerifyByWalk(TProject* project) const
+    {
+        std::ostringstream problems;
+        std::map<int32_t, bool> files;
+        for (const auto& entries : FCheckIns)
+            for (const auto& entry : entries)
+                files[entry.first] = true;
+        size_t given = 0, wanted = 0;
+        for (const auto& entries : FCheckIns)
+            wanted += 2 * entries.size();
+        for (const auto& file : files) {
+            const int32_t id = file.first;
+            project->WalkVersions(id, true, [&](const TProject::TWalkedVersion& v) {
+                ++given;
+                const size_t c = static_cast<size_t>(v.History);
+                auto entry = c < FCheckIns.size() ? FCheckIns[c].find(id) : FCheckIns[0].end();
+                if (c >= FCheckIns.size() || entry == FCheckIns[c].end()) {
+                    problems << "walk of file " << id << " gave check-in " << c << " that does not touch it\n";
+                    return true;
+                }
+                const auto& want = v.Before ? entry->second.Before : entry->second.After;
+                const std::optional<std::string> got =
+                    v.Content ? std::optional<std::string>(*v.Content) : std::nullopt;
+                if (v.Error || got != want)
+                    problems << "walk of file " << id << " check-in " << c << (v.Before ? " before" : " after")
+                             << (v.Error ? ": an error" : ": other content") << "\n";
+                return true;
+            });
+        }
+        if (given != wanted)
+            problems << "the walks gave " << given << " versions, expected " << wanted << "\n";
+        return problems.str();
+    }
+
     const std::vector<std::map<int32_t, TVersions>>& CheckIns() const { return FCheckIns; }
 
 private:

@@ -54,8 +54,8 @@ private:
     // box with the caption), opened. Null when there is none or it did not open.
     TProject* OpenProjectOfKey(const std::string& projectFile, const char* caption);
     bool Open(const TProject* project);
-    // The first project in catalogue order that holds the file (paths compared ignoring the
-    // case of A-Z), or none.
+    // The first project in catalogue order that holds the file (paths compared exactly), or
+    // none.
     TProject* FindProjectOfFile(const std::string& path) const;
     // Shows the comment dialog; on OK checks the files in with its comment.
     void CheckInWithComment(const std::vector<int32_t>& ids);

@@ -8,7 +8,7 @@ void TExcludeFilterModel::SetExcluded(const QStringList& paths)
 {
     FExcluded.clear();
     for (const QString& p : paths)
-        FExcluded.insert(p.toCaseFolded());
+        FExcluded.insert(p);
     if (FHiding)
         invalidateFilter();
 }
@@ -23,7 +23,7 @@ void TExcludeFilterModel::SetHiding(bool hiding)
 
 bool TExcludeFilterModel::IsExcluded(const QString& path) const
 {
-    return FExcluded.contains(path.toCaseFolded());
+    return FExcluded.contains(path);
 }
 
 bool TExcludeFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const

@@ -1,6 +1,7 @@
 // The filter between the open dialog's file system model and its views: while hiding is on,
-// rows whose full path is in the exclusion list (ignoring letter case) are left out, in
-// whatever folder the dialog shows. The files themselves are untouched.
+// rows whose full path is in the exclusion list (compared exactly: paths that differ only in
+// letter case are two files) are left out, in whatever folder the dialog shows. The files
+// themselves are untouched.
 #pragma once
 
 #include <QSet>
@@ -21,6 +22,6 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    QSet<QString> FExcluded; // case-folded full paths
+    QSet<QString> FExcluded; // full paths
     bool FHiding = false;
 };

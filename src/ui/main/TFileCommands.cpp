@@ -147,11 +147,11 @@ void TFileCommands::actFilesNewFolderExecute()
 QStringList TFileCommands::WithoutFilesOfProjects(const QStringList& paths, bool lastFirst) const
 {
     // Every project's files by working path, once for all the paths: the project of a path
-    // is the first one in catalogue order holding it, letter case of A-Z ignored.
+    // is the first one in catalogue order holding exactly that path.
     const auto held = FMain.Projects().PathIndex();
     QStringList kept = paths;
     const auto check = [&](int i) {
-        const auto file = held.find(TProjects::PathKey(kept[i].toStdString()));
+        const auto file = held.find(kept[i].toStdString());
         if (file == held.end())
             return false;
         TMessageBox::Show(&FMain, AddFailedText(kept[i], QString::fromStdString(file->second->Owner->Name)),

@@ -106,8 +106,8 @@ public:
     // creates and opens the project and refills every list. False when cancelled; true when
     // a free name was confirmed (the project then exists unless the repository refused it).
     bool NewProject(const QString& name, bool editable);
-    // The first project in catalogue order holding a file of that working path (letter case
-    // of A-Z ignored), or null.
+    // The first project in catalogue order holding a file of exactly that working path, or
+    // null.
     TProject* FindProjectOfFile(const QString& path) const;
 
     // The history filter combo's change handling: re-applies the chosen filter.

@@ -22,8 +22,8 @@ public:
     // False when the user cancelled; true when a free name was confirmed (the project then
     // exists unless the repository could not make its folder).
     bool NewProject(const QString& name, bool editable);
-    // The first project, in catalogue order, holding a file of that working path (letter
-    // case of A-Z ignored); null when none does.
+    // The first project, in catalogue order, holding a file of exactly that working path;
+    // null when none does.
     static TProject* FindProjectOfFile(const TProjects& projects, const QString& path);
     // The working paths of every file of every project.
     static QStringList ListAllProjectFiles(const TProjects& projects);

@@ -1,6 +1,6 @@
 // The open dialog of Add Files: the program's own (non-native) file dialog with an extra strip
 // "Quarvel Option:" holding the check box "Hide files already in Quarvel". Ticking it hides
-// the files whose full path is in ExcludeList (ignoring letter case) and disables the box,
+// the files whose full path is in ExcludeList (compared exactly) and disables the box,
 // so hiding stays on in every folder opened afterwards; choosing another file type turns
 // hiding off and re-enables and unticks the box.
 #pragma once

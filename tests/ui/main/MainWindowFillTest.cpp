@@ -286,9 +286,9 @@ TEST_F(HistoryList, FilterByFiles)
     const QString a = QString::fromStdString(WorkFile("a.c"));
     const QString b = QString::fromStdString(WorkFile("b.c"));
 
-    // The file's path in other letter case still names it.
+    // The path in other letter case names another file, which has no check-ins.
     w.FillHisList({a.toUpper()});
-    EXPECT_EQ(Column(lv, 2), QStringList({"a again", "only a", "first line second line"}));
+    EXPECT_EQ(Column(lv, 2), QStringList());
     w.FillHisList({a});
     EXPECT_EQ(cbb->currentText(), "\"" + a + "\"");
     EXPECT_EQ(Column(lv, 2), QStringList({"a again", "only a", "first line second line"}));

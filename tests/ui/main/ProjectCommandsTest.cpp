@@ -148,7 +148,7 @@ TEST_F(ProjectCommands, DeleteAsksWithNoAsDefault)
     EXPECT_EQ(ReadFile(WorkFile("a.c")), "a\n");
 }
 
-TEST_F(ProjectCommands, FindProjectOfFileIgnoresLetterCase)
+TEST_F(ProjectCommands, FindProjectOfFileComparesPathsExactly)
 {
     TProject* a = NewProject("A");
     AddFiles(a, {{"one.c", "1"}}, "A\\");
@@ -159,7 +159,9 @@ TEST_F(ProjectCommands, FindProjectOfFileIgnoresLetterCase)
         std::string path;
         const char* project;
     };
-    const Case cases[] = {{WorkFile("one.c"), "A"}, {WorkFile("TWO.C"), "B"}, {WorkFile("three.c"), nullptr}};
+    // TWO.C is another file than two.c on this platform.
+    const Case cases[] = {
+        {WorkFile("one.c"), "A"}, {WorkFile("two.c"), "B"}, {WorkFile("TWO.C"), nullptr}, {WorkFile("three.c"), nullptr}};
     for (const Case& c : cases) {
         const TProject* found = w.FindProjectOfFile(QString::fromStdString(c.path));
         if (c.project) {

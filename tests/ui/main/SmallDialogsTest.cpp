@@ -154,9 +154,9 @@ TEST_F(SmallDialogs, OpenDialogHidesListedFiles)
     EXPECT_EQ(dlg.findChild<QLabel*>("lblQuarvelOption")->text(), "Quarvel Option:");
     QCheckBox* box = dlg.HideCheckBox();
     EXPECT_EQ(box->text(), "Hide files already in Quarvel");
-    // Listed in other letter case: the comparison ignores it.
-    dlg.SetExcludeList({QString::fromStdString(Work() + "A.C"), QString::fromStdString(Work() + "b.c"),
-                        QString::fromStdString(sub + "E.c"), "/elsewhere/c.c"});
+    // B.C is another file than b.c: paths compare exactly.
+    dlg.SetExcludeList({QString::fromStdString(Work() + "a.c"), QString::fromStdString(Work() + "B.C"),
+                        QString::fromStdString(sub + "e.c"), "/elsewhere/c.c"});
     dlg.SetFileTypeFilter("C source(*.c;*.h)|*.c;*.h;|Headers(*.h)|*.h;|All files(*.*)|*.*");
     dlg.setDirectory(QString::fromStdString(Work()));
     dlg.show();
@@ -167,7 +167,7 @@ TEST_F(SmallDialogs, OpenDialogHidesListedFiles)
     EXPECT_TRUE(box->isChecked());
     EXPECT_FALSE(box->isEnabled());
     EXPECT_TRUE(dlg.Hiding());
-    EXPECT_TRUE(WaitFor([&] { return ShownFiles(dlg) == QStringList({"c.c", "d.h", "sub"}); }))
+    EXPECT_TRUE(WaitFor([&] { return ShownFiles(dlg) == QStringList({"b.c", "c.c", "d.h", "sub"}); }))
         << ShownFiles(dlg).join(",").toStdString();
 
     // Another folder: hiding goes on there.
