@@ -1,6 +1,7 @@
 #include "app/TCommandLine.h"
 
 #include <cctype>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -25,9 +26,24 @@ bool SameText(const std::string& a, const char* b)
     return i == a.size() && b[i] == '\0';
 }
 
+// An empty or absolute path as it is; a relative one below the working folder.
+std::string Absolute(const std::string& path, const std::string& workingFolder)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    std::filesystem::path folder = workingFolder;
+    if (folder.empty()) {
+        std::error_code error;
+        folder = std::filesystem::current_path(error);
+        if (error)
+            return path;
+    }
+    return (folder / path).lexically_normal().string();
+}
+
 } // namespace
 
-TCommandLine TCommandLine::Parse(const std::vector<std::string>& args)
+TCommandLine TCommandLine::Parse(const std::vector<std::string>& args, const std::string& workingFolder)
 {
     TCommandLine cl;
     if (args.empty())
@@ -56,6 +72,16 @@ TCommandLine TCommandLine::Parse(const std::vector<std::string>& args)
     for (const auto& [name, verb] : verbs)
         if (SameText(cl.VerbText, name))
             cl.Verb = verb;
+    if (cl.Verb == TVerb::AddFile) {
+        const size_t bar = cl.Argument.find('|');
+        if (bar != std::string::npos)
+            cl.Argument = Absolute(cl.Argument.substr(0, bar), workingFolder) + "|" +
+                          Absolute(cl.Argument.substr(bar + 1), workingFolder);
+        else
+            cl.Argument = Absolute(cl.Argument, workingFolder);
+    } else if (cl.Verb != TVerb::Unknown) {
+        cl.Argument = Absolute(cl.Argument, workingFolder);
+    }
     return cl;
 }
 

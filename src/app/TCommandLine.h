@@ -27,8 +27,12 @@ struct TCommandLine {
     std::string VerbText;  // as given, trimmed
     std::string Argument;  // trimmed
 
-    // args: the process arguments after the program itself.
-    static TCommandLine Parse(const std::vector<std::string>& args);
+    // args: the process arguments after the program itself. A relative path in the
+    // argument (each side of the '|' of AddFile) is made absolute against workingFolder (the
+    // process's working folder when empty), so that a path never depends on where the
+    // program happens to run later; absolute paths are kept as given.
+    static TCommandLine Parse(const std::vector<std::string>& args,
+                              const std::string& workingFolder = std::string());
 
     // The name under which the IDE's project file is kept: the file-name part (after the last
     // '\', '/' or ':'), " [", the path with every '\' turned into '/', "]".

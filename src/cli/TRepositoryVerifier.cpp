@@ -1,5 +1,6 @@
 #include "cli/TRepositoryVerifier.h"
 
+#include "cli/TCheckFileFindings.h"
 #include "platform/FileHelpers.h"
 #include "repository/ItemEncoding.h"
 #include "repository/TProjects.h"
@@ -154,6 +155,13 @@ TVerifyCounts TRepositoryVerifier::Verify(TProjects& repo, const TProblemSink& p
     };
 
     VerifyHeader(repo.CatalogueFile(), CatalogueSignature, 11, repo.Count(), "Catalogue", problem, counts);
+    const auto checkFiles = [&](const std::string& text, bool isProblem) {
+        if (isProblem)
+            report(text);
+        else
+            problem(text);
+    };
+    TCheckFileFindings::Catalogue(repo, checkFiles);
     if (repo.CurrentIndex < -1 || repo.CurrentIndex >= repo.Count())
         report("Catalogue: current project index " + std::to_string(repo.CurrentIndex) + " is out of range");
 
@@ -177,6 +185,7 @@ TVerifyCounts TRepositoryVerifier::Verify(TProjects& repo, const TProblemSink& p
         }
         VerifyHeader(project->HistoryPath(), HistorySignature, 10, project->HistoryCount(),
                      (where + "history file").c_str(), problem, counts);
+        TCheckFileFindings::History(*project, where, checkFiles);
         VerifyStoredCopies(*project, where, report);
 
         const auto versions = RebuildAll(*project, progress);

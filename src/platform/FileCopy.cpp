@@ -12,7 +12,7 @@
 namespace platform {
 
 bool CopyFileTo(const std::string& source, const std::string& target, int* error,
-                bool durable)
+                bool durable, bool followLink)
 {
     auto fail = [&](int e) {
         if (error)
@@ -24,6 +24,8 @@ bool CopyFileTo(const std::string& source, const std::string& target, int* error
     struct stat st{};
     if (lstat(target.c_str(), &st) == 0) {
         // A link keeps pointing where it did: the copy replaces the file it names.
+        if (S_ISLNK(st.st_mode) && !followLink)
+            return fail(ELOOP);
         if (S_ISLNK(st.st_mode)) {
             char resolved[PATH_MAX];
             if (realpath(target.c_str(), resolved))

@@ -10,7 +10,9 @@ namespace platform {
 
 // True on success. On failure errno holds the reason, also returned through *error when
 // given. With durable, the copy is flushed to disk before the rename, and the folder after.
+// A target that is a symbolic link is replaced where the link points, unless followLink is
+// false: then it is refused with ELOOP (a working path never leads elsewhere).
 bool CopyFileTo(const std::string& source, const std::string& target, int* error = nullptr,
-                bool durable = true);
+                bool durable = true, bool followLink = true);
 
 } // namespace platform

@@ -157,6 +157,13 @@ int Chmod(const std::string& path, mode_t mode)
     return ::chmod(path.c_str(), mode);
 }
 
+int Fchmod(int fd, mode_t mode)
+{
+    if (RefusedFd(TIoKind::Chmod, fd))
+        return -1;
+    return ::fchmod(fd, mode);
+}
+
 int Unlink(const std::string& path)
 {
     if (Refused(TIoKind::Unlink, path))

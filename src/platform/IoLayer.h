@@ -49,6 +49,8 @@ bool WriteAll(int fd, const void* buffer, size_t count);
 int Fsync(int fd);
 int Rename(const std::string& from, const std::string& to);
 int Chmod(const std::string& path, mode_t mode);
+// Counts as a Chmod of the path the descriptor was opened with.
+int Fchmod(int fd, mode_t mode);
 int Unlink(const std::string& path);
 int Mkdir(const std::string& path, mode_t mode = 0777);
 int Rmdir(const std::string& path);

@@ -4,12 +4,14 @@
 #include "platform/EFileError.h"
 #include "platform/FileHelpers.h"
 #include "platform/IoLayer.h"
+#include "platform/KeepAside.h"
 #include "repository/Fnv64.h"
 #include "repository/ItemEncoding.h"
 #include "repository/TMemoryStream.h"
 
 #include <cerrno>
 #include <dirent.h>
+#include <filesystem>
 #include <set>
 
 using namespace platform;
@@ -19,9 +21,39 @@ void TCheckInJournal::AddRename(const std::string& temp, const std::string& targ
     Entries.push_back({TStep::Rename, temp, target});
 }
 
-void TCheckInJournal::AddAttribute(const std::string& path, bool readOnly)
+namespace {
+
+// The path with "." and ".." resolved by name.
+std::string Normal(const std::string& path)
 {
-    Entries.push_back({readOnly ? TStep::MakeReadOnly : TStep::MakeWritable, path, {}});
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+} // namespace
+
+bool TCheckInJournal::StaysInside(const std::string& projectFolder) const
+{
+    const std::string project = Normal(projectFolder);
+    // projectFolder is <program folder>database/<id>/: the catalogue files lie two up.
+    const std::string program = Normal(projectFolder + "../../");
+    for (const TEntry& entry : Entries) {
+        if (entry.Step != TStep::Rename)
+            continue;
+        const std::string target = Normal(entry.B);
+        const std::string temp = Normal(entry.A);
+        const std::string folder = ExtractFilePath(target);
+        const std::string name = ExtractFileName(target);
+        if (name.empty() || name == "." || name == ".." || ExtractFilePath(temp) != folder)
+            return false;
+        const bool inProject = folder == project;
+        const bool catalogue = folder == program && (name == "projects.bin" || name == "projects.chk");
+        if (!inProject && !catalogue)
+            return false;
+        const std::string prefix = "." + name + TempMarker;
+        if (ExtractFileName(temp).compare(0, prefix.size(), prefix) != 0)
+            return false;
+    }
+    return true;
 }
 
 void TCheckInJournal::Write(const std::string& path) const
@@ -93,13 +125,6 @@ void TCheckInJournal::Replay() const
     for (const std::string& folder : folders)
         if (!io::SyncFolder(folder))
             throw EFileError(EFileError::TKind::Write, folder, errno);
-    // The working files' attributes: failures change nothing that a rebuild needs.
-    for (const TEntry& entry : Entries) {
-        if (entry.Step == TStep::MakeReadOnly)
-            SetReadOnly(entry.A, true);
-        else if (entry.Step == TStep::MakeWritable)
-            SetReadOnly(entry.A, false);
-    }
 }
 
 void TCheckInJournal::Recover(const std::string& projectFolder)
@@ -107,7 +132,13 @@ void TCheckInJournal::Recover(const std::string& projectFolder)
     const std::string journalPath = projectFolder + FileName;
     TCheckInJournal journal;
     if (journal.Read(journalPath)) {
-        journal.Replay();
+        if (journal.StaysInside(projectFolder))
+            journal.Replay();
+        else
+            try {
+                KeepAside(journalPath); // damage: kept for a look, never acted on
+            } catch (const EFileError&) {
+            }
     }
     // Without an intact journal the check-in never counted: its temporary files are
     // unreferenced. With one, every temporary file it named has been renamed by now.

@@ -57,6 +57,17 @@ public:
     // False when the history file exists but could not be read whole; the next write keeps
     // the old file aside first.
     bool HistoryReadWhole() const { return FHistoryWhole; }
+    // How the check file (History.chk) stood to the history file when it was read: no check
+    // file (the versions are unproven), a damaged one (proves nothing, condemns nothing), or
+    // an intact one that disagrees with a history that reads whole (not rebuilt from until
+    // RepairHistoryCheck proved its versions by their recorded sums).
+    enum class THistoryCheck { Agrees, Missing, Damaged, Disagrees };
+    THistoryCheck HistoryCheckState() const { return FCheckState; }
+    // With the lock held: when the check file is damaged or disagrees, proves every version
+    // the history names against its recorded sum, keeps the old check file aside and writes
+    // one that describes the history as it is, rebuildable from the oldest check-in whose
+    // versions all prove (or have no sums). Nothing is written when the check file agrees.
+    void RepairHistoryCheck();
 
     // Project folder (repository folder + Id + '/'), the stored copy of a file identifier,
     // and the history file.
@@ -167,6 +178,8 @@ private:
     bool FHistoryLoaded = false;
     bool FHistoryWhole = true;
     int32_t FRebuildFrom = 0;
+    int32_t FRebuildFloor = 0; // what the check file said, when it could be read
+    THistoryCheck FCheckState = THistoryCheck::Missing;
     TFileIdentity FHistoryIdentity;
     TFileIdentity FCheckIdentity;
     // Lookup maps of the file list; rebuilt when FIndexed is false or the list's length is

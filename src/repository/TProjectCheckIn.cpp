@@ -7,6 +7,11 @@
 // are flushed together, and the journal naming the renames is written: the commit point.
 // The renames follow. A process stopped before the journal leaves only temporary files;
 // one stopped after it leaves a journal that the next start completes.
+//
+// A working file is read through one descriptor and stamped (file, size, modification
+// time). It is made read-only right after its read, before the commit, and only while it
+// is still the file of the stamp: a file saved meanwhile (or a path that became a link)
+// stays as it is, writable, in its state, and is named to the user; the others check in.
 #include "repository/TProject.h"
 
 #include "diff/DiffReport.h"
@@ -14,6 +19,9 @@
 #include "platform/FileHelpers.h"
 #include "platform/IoLayer.h"
 #include "platform/TDurableBatch.h"
+#include "platform/TPrompter.h"
+#include "platform/WorkingFile.h"
+#include "repository/TCatalogueCheck.h"
 #include "repository/TCheckInJournal.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
@@ -38,8 +46,11 @@ mode_t ReadOnlyModeOf(const std::string& path)
     return mode & ~static_cast<mode_t>(0222);
 }
 
-// The working file and the stored copy of an Out file, each read at most once.
+// The working file and the stored copy of an Out file, each read at most once; the
+// working file's stamp is taken before it is read or compared.
 struct TOutContents {
+    TWorkingResult Result = TWorkingResult::Done;
+    TFileStamp Stamp;
     bool Equal = false;
     std::string Working;
     std::string Stored;
@@ -48,14 +59,22 @@ struct TOutContents {
 TOutContents ReadOutContents(const std::string& working, const std::string& stored)
 {
     TOutContents result;
-    struct stat sw{}, ss{};
-    bool sameSize = stat(working.c_str(), &sw) == 0 && stat(stored.c_str(), &ss) == 0 &&
-                    sw.st_size == ss.st_size;
-    if (sameSize && sw.st_size > kWholeCompareLimit && SameFileContent(working, stored)) {
+    result.Result = StampWorkingFile(working, result.Stamp);
+    if (result.Result != TWorkingResult::Done)
+        return result;
+    struct stat ss{};
+    bool sameSize = stat(stored.c_str(), &ss) == 0 && result.Stamp.Size == ss.st_size;
+    if (sameSize && result.Stamp.Size > kWholeCompareLimit && SameFileContent(working, stored)) {
+        // Compared by path: a change during the comparison shows in the stamp when the file
+        // is marked read-only.
         result.Equal = true;
         return result;
     }
-    result.Working = ReadWholeFile(working);
+    result.Result = ReadWorkingFile(working, result.Working, result.Stamp);
+    if (result.Result == TWorkingResult::Failed)
+        throw EFileError(EFileError::TKind::Read, working, errno);
+    if (result.Result != TWorkingResult::Done)
+        return result;
     result.Stored = ReadWholeFile(stored);
     result.Equal = result.Working == result.Stored;
     return result;
@@ -87,17 +106,58 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
     // The history file is rewritten from memory, so it must be complete there.
     if (!FHistoryLoaded)
         LoadHistory();
+    // Its check file is written anew below: a damaged or disagreeing one is judged first.
+    RepairHistoryCheck();
 
     auto history = std::make_unique<TpjHistory>();
     history->Remark = remark;
     const TDateTime now = history->Date;
 
     TDurableBatch batch;
-    TCheckInJournal journal;
     std::vector<TFileChange> changes;
     std::set<const TpjFile*> done;
     std::set<std::string> plannedBackups;
     int32_t backupCount = BackupCount;
+    // Working files made read-only before the commit (made writable again if it fails), and
+    // the files left as they are, "<path>: <why>".
+    std::vector<std::string> marked;
+    // Working files of files leaving the project: made writable after the commit, so that
+    // the user may delete them.
+    std::vector<std::string> released;
+    std::vector<std::string> leftAlone;
+    auto leave = [&](const TpjFile* f, TWorkingResult result) {
+        leftAlone.push_back(f->FileName + ": " + WorkingResultText(result));
+    };
+    // Marks the working file read-only when the files do not stay checked out; false (the
+    // file is left as it is) when it changed since its stamp or is no longer a file.
+    auto markReadOnly = [&](const TpjFile* f, const TFileStamp& stamp) {
+        if (keepCheckedOut)
+            return true;
+        const TWorkingResult result = MarkReadOnlyIfUnchanged(f->FileName, stamp);
+        if (result != TWorkingResult::Done) {
+            leave(f, result);
+            return false;
+        }
+        marked.push_back(f->FileName);
+        return true;
+    };
+    // A check-in that does not commit leaves every file it marked writable again.
+    struct TUnmarkUnlessCommitted {
+        std::vector<std::string>& Paths;
+        bool Committed = false;
+        ~TUnmarkUnlessCommitted()
+        {
+            if (!Committed)
+                for (const std::string& path : Paths)
+                    SetWorkingReadOnly(path, false);
+        }
+    } unmarkGuard{marked};
+    auto unmark = [&](const TpjFile* f) {
+        if (!keepCheckedOut && !marked.empty() && marked.back() == f->FileName) {
+            SetWorkingReadOnly(f->FileName, false);
+            marked.pop_back();
+        }
+    };
     const std::vector<int32_t>& kept = write.Ids();
     const int32_t total = static_cast<int32_t>(kept.size());
 
@@ -117,11 +177,14 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
             // stays as it is (reading is cheaper than writing, flushing and replacing it).
             const mode_t mode = ReadOnlyModeOf(f->FileName);
             std::string added;
-            try {
-                added = ReadWholeFile(f->FileName);
-            } catch (const EFileError&) {
-                continue; // an unreadable working file: no entry, the file stays New
+            TFileStamp stamp;
+            const TWorkingResult read = ReadWorkingFile(f->FileName, added, stamp);
+            if (read != TWorkingResult::Done) {
+                leave(f, read); // no entry, the file stays New
+                continue;
             }
+            if (!markReadOnly(f, stamp))
+                continue;
             struct stat st{};
             bool current = false;
             try {
@@ -135,22 +198,25 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
                 try {
                     batch.Stage(stored, added, mode);
                 } catch (const EFileError&) {
+                    unmark(f);
                     continue; // a failed copy: no entry, the file stays New
                 }
             }
             history->AddRecord({f->Id, f->FileName, ActionAdd});
             history->Sums.push_back({f->Id, false, 0, true, TXxHash64::Hash(added)});
             changes.push_back({f, finished, static_cast<int32_t>(added.size()), false});
-            if (!keepCheckedOut)
-                journal.AddAttribute(f->FileName, true);
             break;
         }
         case fsOut: {
             TOutContents contents = ReadOutContents(f->FileName, stored);
+            if (contents.Result != TWorkingResult::Done) {
+                leave(f, contents.Result); // no entry, the file stays Out
+                continue;
+            }
+            if (!markReadOnly(f, contents.Stamp))
+                continue;
             if (contents.Equal) {
                 changes.push_back({f, finished, f->Size, false});
-                if (!keepCheckedOut)
-                    journal.AddAttribute(f->FileName, true);
                 break;
             }
             const mode_t mode = ReadOnlyModeOf(f->FileName);
@@ -171,6 +237,7 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
                 try {
                     batch.Stage(stored, contents.Working, mode);
                 } catch (const EFileError&) {
+                    unmark(f);
                     continue; // a failed copy: no entry, the file stays Out
                 }
             } else {
@@ -185,12 +252,14 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
                 try {
                     batch.Stage(backup, contents.Stored, ReadOnlyModeOf(stored));
                 } catch (const EFileError&) {
+                    unmark(f);
                     continue;
                 }
                 try {
                     batch.Stage(stored, contents.Working, mode);
                 } catch (const EFileError&) {
                     batch.DropLast();
+                    unmark(f);
                     continue;
                 }
                 plannedBackups.insert(backup);
@@ -201,8 +270,6 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
             history->Sums.push_back({f->Id, true, TXxHash64::Hash(contents.Stored), true,
                                      TXxHash64::Hash(contents.Working)});
             changes.push_back({f, finished, static_cast<int32_t>(contents.Working.size()), false});
-            if (!keepCheckedOut)
-                journal.AddAttribute(f->FileName, true);
             break;
         }
         case fsDelete: {
@@ -214,7 +281,7 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
             } catch (const EFileError&) {
             }
             changes.push_back({f, fsDelete, f->Size, true});
-            journal.AddAttribute(f->FileName, false);
+            released.push_back(f->FileName);
             break;
         }
         default:
@@ -263,27 +330,30 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
     };
 
     const std::string journalPath = ProjectFolder() + TCheckInJournal::FileName;
+    TCheckInJournal journal;
     try {
         std::string historyBytes, checkBytes;
         BuildHistoryFiles(historyBytes, checkBytes);
         batch.Stage(HistoryPath(), historyBytes, 0644);
         batch.Stage(HistoryCheckPath(), checkBytes, 0644);
-        batch.Stage(Owner->CatalogueFile(), Owner->BuildCatalogue(), 0644);
+        // The catalogue's check file is renamed before the catalogue it accepts.
+        const std::string catalogue = Owner->BuildCatalogue();
+        batch.Stage(TCatalogueCheck::PathBeside(Owner->CatalogueFile()),
+                    TCatalogueCheck::Build(catalogue, TCatalogueCheck::ReadBeside(Owner->CatalogueFile())), 0644);
+        batch.Stage(Owner->CatalogueFile(), catalogue, 0644);
         batch.Flush();
         KeepUnreadableHistoryAside();
         Owner->KeepUnreadableCatalogueAside();
-        TCheckInJournal commit;
         for (const auto& item : batch.Items())
-            commit.AddRename(item.TempPath, item.Target);
-        commit.Entries.insert(commit.Entries.end(), journal.Entries.begin(), journal.Entries.end());
-        commit.Write(journalPath);
-        journal = std::move(commit);
+            journal.AddRename(item.TempPath, item.Target);
+        journal.Write(journalPath);
     } catch (...) {
         revert();
         throw; // the batch removes its temporary files
     }
 
     // Committed: from here on a failure leaves the journal for the next start to complete.
+    unmarkGuard.Committed = true;
     batch.Detach();
     try {
         journal.Replay();
@@ -295,6 +365,15 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
         throw;
     }
     Owner->Committed();
+    for (const std::string& path : released)
+        SetWorkingReadOnly(path, false); // a failure changes nothing a rebuild needs
     Owner->Notify(rcProjects | rcFiles | rcHistory);
+    if (!leftAlone.empty())
+        if (TPrompter* prompter = Owner->Prompter()) {
+            std::string text = "These files were not checked in and stay as they are:";
+            for (const std::string& line : leftAlone)
+                text += "\r" + line;
+            prompter->ShowError("Check in", text);
+        }
     return true;
 }

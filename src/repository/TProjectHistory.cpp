@@ -8,6 +8,7 @@
 #include "platform/FileHelpers.h"
 #include "platform/KeepAside.h"
 #include "repository/ERepositoryError.h"
+#include "repository/InsidePaths.h"
 #include "repository/ItemEncoding.h"
 #include "repository/THistoryIndex.h"
 #include "repository/TProjects.h"
@@ -61,13 +62,12 @@ void TProject::ParseHistory(const std::string& data, const std::optional<std::st
     FHistoryLoaded = true;
     FHistoryWhole = true;
     FRebuildFrom = 0;
+    FRebuildFloor = 0;
+    FCheckState = check ? THistoryCheck::Agrees : THistoryCheck::Missing;
     THistoryIndex index;
-    bool haveIndex = false;
-    bool damagedIndex = false;
-    if (check) {
-        haveIndex = index.Load(*check);
-        damagedIndex = !haveIndex;
-    }
+    const bool haveIndex = check && index.Load(*check);
+    if (check && !haveIndex)
+        FCheckState = THistoryCheck::Damaged;
     auto matches = [&](size_t range, size_t begin, size_t end) {
         if (!haveIndex)
             return true;
@@ -76,6 +76,13 @@ void TProject::ParseHistory(const std::string& data, const std::optional<std::st
         THistoryIndex::TRange actual = index.RangeOf(data, begin, end);
         return actual.Length == index.Ranges[range].Length &&
                actual.Hash == index.Ranges[range].Hash;
+    };
+    // A record that disagrees with an intact check file may still be sound: the check file
+    // may be the stale one. The version sums the check file recorded for it can prove it;
+    // a record it recorded no sums for cannot be told from a damaged one. Records after the
+    // last one it knows (check-ins written without a check file) are unproven, not damaged.
+    auto provable = [&](size_t i) {
+        return haveIndex && index.Version >= 2 && (i >= index.Sums.size() || !index.Sums[i].empty());
     };
 
     TMemoryStream stream(data);
@@ -90,31 +97,46 @@ void TProject::ParseHistory(const std::string& data, const std::optional<std::st
         FHistoryWhole = false;
         return;
     }
-    if (stream.Truncated() || !matches(0, 0, stream.Position())) {
+    // The header (with the count) is judged with the records that follow it.
+    if (stream.Truncated() || (!matches(0, 0, stream.Position()) && !(haveIndex && index.Version >= 2))) {
         FHistoryWhole = false;
         return;
     }
+    bool disagrees = !matches(0, 0, stream.Position());
     for (int32_t i = 0; i < count; ++i) {
         size_t begin = stream.Position();
         auto history = std::make_unique<TpjHistory>(OnProgress);
-        if (!history->LoadFromStream(stream) ||
-            !matches(static_cast<size_t>(i) + 1, begin, stream.Position())) {
+        if (!history->LoadFromStream(stream)) {
             FHistoryWhole = false;
             break;
+        }
+        if (!matches(static_cast<size_t>(i) + 1, begin, stream.Position())) {
+            if (!provable(static_cast<size_t>(i))) {
+                FHistoryWhole = false;
+                break;
+            }
+            disagrees = true;
         }
         // The version sums belong to the record the check file describes, which this is.
         if (static_cast<size_t>(i) < index.Sums.size())
             history->Sums = std::move(index.Sums[static_cast<size_t>(i)]);
         FHistories.push_back(std::move(history));
     }
-    if (haveIndex && index.Ranges.size() != static_cast<size_t>(count) + 1)
+    if (haveIndex && index.Ranges.size() != static_cast<size_t>(count) + 1 && !disagrees)
         FHistoryWhole = false;
-    FRebuildFrom = haveIndex ? index.RebuildFrom : 0;
+    // Bytes after the last record counted: check-ins the count leaves out, or damage.
+    if (FHistoryWhole && stream.Remaining() > 0)
+        FHistoryWhole = false;
+    FRebuildFloor = std::clamp(haveIndex ? index.RebuildFrom : 0, 0, HistoryCount());
+    FRebuildFrom = FRebuildFloor;
+    if (disagrees && FHistoryWhole)
+        FCheckState = THistoryCheck::Disagrees;
     // Check-ins after the last one read may have changed any file, so none of those read
-    // can be rebuilt from the stored copies; nor can they when the check file is damaged.
-    if (!FHistoryWhole || damagedIndex)
+    // can be rebuilt from the stored copies. A history that disagrees with its check file
+    // is not rebuilt from until its versions are proved (RepairHistoryCheck); a damaged
+    // check file alone proves nothing either way: the versions are then unproven.
+    if (!FHistoryWhole || FCheckState == THistoryCheck::Disagrees)
         FRebuildFrom = HistoryCount();
-    FRebuildFrom = std::clamp(FRebuildFrom, 0, HistoryCount());
 }
 
 void TProject::BuildHistoryFiles(std::string& history, std::string& check) const
@@ -149,6 +171,7 @@ void TProject::SaveHistory()
     if (Owner->IsStale())
         throw ERepositoryError("The repository was changed by another Quarvel process; the history of project [" +
                                Name + "] was not saved. Try again.");
+    RepairHistoryCheck();
     std::string history, check;
     BuildHistoryFiles(history, check);
     KeepUnreadableHistoryAside();
@@ -168,11 +191,22 @@ std::string TProject::RebuildFromReport(const std::string& after, const std::str
 
 std::string TProject::ResolveBackup(const std::string& storedPath) const
 {
-    if (FileExists(storedPath))
+    if (PathIsInside(storedPath, Owner->RepositoryFolder()) && FileExists(storedPath))
         return storedPath;
-    // The program folder may have moved since the backup was recorded.
-    std::string local = ProjectFolder() + ExtractFileName(storedPath);
-    return FileExists(local) ? local : storedPath;
+    // The program folder may have moved since the backup was recorded: the backup of the
+    // same name in this project's folder. A path that names anything else is damage.
+    const std::string name = ExtractFileName(storedPath);
+    const size_t comma = name.find(',');
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (comma == std::string::npos || !digits(name.substr(0, comma)) || !digits(name.substr(comma + 1)))
+        throw ERepositoryError("The history of project [" + Name + "] names a backup copy outside its "
+                               "repository folder (" + storedPath + "); it is damaged and was not read.");
+    const std::string local = ProjectFolder() + name;
+    if (!PathIsInside(storedPath, Owner->RepositoryFolder()) || FileExists(local))
+        return local;
+    return storedPath;
 }
 
 std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32_t fileId,

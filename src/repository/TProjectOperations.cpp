@@ -6,10 +6,13 @@
 #include "platform/FileHelpers.h"
 #include "platform/TDurableBatch.h"
 #include "platform/TPrompter.h"
+#include "platform/WorkingFile.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
 #include "repository/TRepoWrite.h"
+#include "repository/TWorkingFileIndex.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace platform;
@@ -25,6 +28,7 @@ int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::str
     // caller looked.
     std::vector<std::string> held;
     auto index = Owner->PathIndex();
+    TWorkingFileIndex inodes(*Owner);
     TDurableBatch batch;
     int32_t nextId = NextFileId;
     for (int32_t i = 0; i < total; ++i) {
@@ -33,7 +37,8 @@ int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::str
         file->Id = nextId++;
         file->Size = 0;
         file->Folder = folderPath;
-        file->FileName = files[static_cast<size_t>(i)];
+        // The file itself, absolute: a relative path or a link would later lead elsewhere.
+        file->FileName = TWorkingFileIndex::Resolve(files[static_cast<size_t>(i)]);
         file->StoredName = std::to_string(Id) + "\\" + std::to_string(file->Id);
         file->State = fsNew;
         if (auto holder = index.find(file->FileName); holder != index.end()) {
@@ -43,6 +48,12 @@ int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::str
         struct stat st{};
         if (stat(file->FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue; // not added; its identifier stays used
+        if (const TpjFile* same = inodes.Holder(st.st_dev, st.st_ino)) {
+            held.push_back(files[static_cast<size_t>(i)] + ": the same file as " + same->FileName +
+                           " in project " + same->Owner->Name);
+            continue;
+        }
+        inodes.Add(st.st_dev, st.st_ino, file.get());
         // The stored copy carries the working file's bits, read-only. A failed copy is not
         // reported: the file is added all the same and its first check-in copies it again.
         batch.StageCopy(file->FileName, file->StoredPath(),
@@ -81,15 +92,24 @@ bool TProject::CheckOut(const std::vector<int32_t>& ids)
     if (write.ProjectGone())
         return false;
     int count = 0;
+    std::string refused;
     for (int32_t id : write.Ids()) {
         TpjFile* file = FindFile(id);
-        if (file && file->State == fsIn && SetReadOnly(file->FileName, false)) {
+        if (!file || file->State != fsIn)
+            continue;
+        const TWorkingResult result = SetWorkingReadOnly(file->FileName, false);
+        if (result == TWorkingResult::Done) {
             file->State = fsOut;
             ++count;
+        } else if (result == TWorkingResult::Link || result == TWorkingResult::NotRegular) {
+            refused += "\r" + file->FileName + ": " + WorkingResultText(result);
         }
     }
     if (count > 0)
         Owner->SaveCatalogue();
+    if (!refused.empty())
+        if (TPrompter* prompter = Owner->Prompter())
+            prompter->ShowError("Check out", "These files were not checked out:" + refused);
     return true;
 }
 
@@ -120,13 +140,21 @@ void TProject::UndoCheckOut(const std::vector<int32_t>& ids)
             file->State = fsIn;
             break;
         case fsOut: {
-            SetReadOnly(file->FileName, false);
+            // The working path is written only as the file itself, never through a link.
             int error = 0;
-            if (CopyFileTo(file->StoredPath(), file->FileName, &error)) {
+            const TWorkingResult writable = SetWorkingReadOnly(file->FileName, false);
+            if (writable == TWorkingResult::Link || writable == TWorkingResult::NotRegular) {
+                if (TPrompter* prompter = Owner->Prompter())
+                    prompter->ShowError("", file->FileName + ": " + WorkingResultText(writable));
+                break;
+            }
+            if (CopyFileTo(file->StoredPath(), file->FileName, &error, true, false)) {
                 file->State = fsIn;
-                SetReadOnly(file->FileName, true);
+                SetWorkingReadOnly(file->FileName, true);
             } else if (TPrompter* prompter = Owner->Prompter()) {
-                prompter->ShowError("", SystemErrorText(error));
+                prompter->ShowError("", error == ELOOP ? file->FileName + ": " +
+                                                             WorkingResultText(TWorkingResult::Link)
+                                                       : SystemErrorText(error));
             }
             break;
         }

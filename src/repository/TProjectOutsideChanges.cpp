@@ -12,10 +12,12 @@
 #include "platform/FileCopy.h"
 #include "platform/FileHelpers.h"
 #include "platform/TPrompter.h"
+#include "platform/WorkingFile.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
 #include "repository/WorkingFolders.h"
 
+#include <cerrno>
 #include <functional>
 #include <set>
 
@@ -156,11 +158,16 @@ bool Repair(TProject& project, const std::function<bool(const TpjFile&)>& wanted
         TpjFile* file = project.Files(i);
         if (!wanted(*file))
             continue;
-        SetReadOnly(file->FileName, false);
+        // The working path is written only as the file itself, never through a link.
+        const TWorkingResult writable = SetWorkingReadOnly(file->FileName, false);
         int error = 0;
-        if (!CopyFileTo(file->StoredPath(), file->FileName, &error))
+        if (writable == TWorkingResult::Link || writable == TWorkingResult::NotRegular)
             failures.push_back("Repaire file \"" + file->FileName + "\"failed" + "\r" +
-                               "with error: " + SystemErrorText(error));
+                               "with error: " + WorkingResultText(writable));
+        else if (!CopyFileTo(file->StoredPath(), file->FileName, &error, true, false))
+            failures.push_back("Repaire file \"" + file->FileName + "\"failed" + "\r" + "with error: " +
+                               (error == ELOOP ? WorkingResultText(TWorkingResult::Link)
+                                               : SystemErrorText(error)));
         project.Progress(i + 1, count);
     }
     project.Progress(count, count);

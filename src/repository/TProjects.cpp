@@ -5,8 +5,10 @@
 #include "platform/IoLayer.h"
 #include "platform/KeepAside.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TDurableBatch.h"
 #include "repository/ItemEncoding.h"
 #include "repository/ERepositoryError.h"
+#include "repository/TCatalogueCheck.h"
 #include "repository/TCheckInJournal.h"
 #include "repository/TRepoLock.h"
 #include "repository/TRepoWrite.h"
@@ -88,12 +90,14 @@ void TProjects::RecoverInterrupted()
     }
     // Temporary catalogue and generation files of a process stopped while writing them.
     const std::string prefix = ".projects.bin" + std::string(TempMarker);
+    const std::string checkPrefix = ".projects.chk" + std::string(TempMarker);
     const std::string genPrefix = "." + std::string(TRepoGeneration::FileName) + TempMarker;
     if (DIR* dir = opendir(FProgramFolder.c_str())) {
         std::vector<std::string> leftovers;
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
             if (name.compare(0, prefix.size(), prefix) == 0 ||
+                name.compare(0, checkPrefix.size(), checkPrefix) == 0 ||
                 name.compare(0, genPrefix.size(), genPrefix) == 0)
                 leftovers.push_back(FProgramFolder + name);
         }
@@ -130,7 +134,15 @@ void TProjects::LoadCatalogue()
         SaveCatalogue();
         return;
     }
-    ParseCatalogue(ReadWholeFile(CatalogueFile()));
+    std::string data;
+    const TCatalogueCheck::TVerdict verdict = TCatalogueCheck::ReadJudged(*this, data);
+    ParseCatalogue(data);
+    if (verdict == TCatalogueCheck::TVerdict::Mismatch) {
+        // A changed byte somewhere: no record of it can be trusted, so none is acted on.
+        Clear();
+        CurrentIndex = -1;
+        FCatalogueUnreadable = true;
+    }
     RecordLoaded(stamp, identity);
 }
 
@@ -163,6 +175,10 @@ bool TProjects::ParseProjects(TProjects* owner, const std::string& data,
     }
     if (current < -1 || current >= static_cast<int32_t>(projects.size()))
         current = -1;
+    // Bytes after the current index: more project records than the count says, or data
+    // appended. Damage, not something to drop silently.
+    if (stream.Remaining() > 0)
+        return false;
     return true;
 }
 
@@ -205,7 +221,14 @@ void TProjects::SaveCatalogue()
     RunPendingRecoveries();
     std::string content = BuildCatalogue();
     KeepUnreadableCatalogueAside();
-    WriteFileAtomic(CatalogueFile(), content, 0644);
+    // Both made durable together; the check file is renamed first, and it accepts the
+    // catalogue on disk as well as the new one.
+    TDurableBatch batch;
+    batch.Stage(TCatalogueCheck::PathBeside(CatalogueFile()),
+                TCatalogueCheck::Build(content, TCatalogueCheck::ReadBeside(CatalogueFile())), 0644);
+    batch.Stage(CatalogueFile(), content, 0644);
+    batch.Flush();
+    batch.Publish();
     Committed();
     Notify(rcProjects | rcFiles | rcFolders);
 }
@@ -273,6 +296,7 @@ bool TProjects::OpenProject(const std::string& name)
         FProjects.begin());
     SaveCatalogue();
     project->LoadHistory();
+    project->RepairHistoryCheck();
     Notify(rcCurrent | rcHistory);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/FileHelpers.h"
 #include "repository/AsciiCase.h"
+#include "repository/TCatalogueCheck.h"
 #include "repository/TRepoLock.h"
 
 #include <algorithm>
@@ -91,7 +92,9 @@ unsigned TProjects::Refresh()
     if (identity.Exists) {
         std::vector<std::unique_ptr<TProject>> fresh;
         int32_t current = -1;
-        if (ParseProjects(this, platform::ReadWholeFile(CatalogueFile()), fresh, current)) {
+        std::string data;
+        const bool intact = TCatalogueCheck::ReadJudged(*this, data) != TCatalogueCheck::TVerdict::Mismatch;
+        if (intact && ParseProjects(this, data, fresh, current)) {
             FCatalogueUnreadable = false;
             const TProject* before = Current();
             std::vector<std::unique_ptr<TProject>> old = std::move(FProjects);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -25,9 +26,31 @@ void TRepoLock::Acquire()
 {
     if (FDepth++ > 0)
         return;
-    FFd = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (FFd < 0)
-        return;
+    // The lock file is written (the holder's process id), so it must be the program
+    // folder's own file: a link planted in its place is refused, never followed, and a
+    // missing one is created new.
+    FFd = ::open(FPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (FFd < 0 && errno == ENOENT) {
+        FFd = ::open(FPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (FFd < 0 && errno == EEXIST) // another process created it meanwhile
+            FFd = ::open(FPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    struct stat st{};
+    if (FFd >= 0 && (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(FFd);
+        FFd = -1;
+        errno = EINVAL;
+    }
+    if (FFd < 0) {
+        // A read-only or missing program folder: the writes fail with their own errors. A
+        // link or anything but a file in the lock file's place is damage.
+        if (errno != ELOOP && errno != EINVAL)
+            return;
+        FDepth = 0;
+        throw ERepositoryError("The lock file " + FPath +
+                               " is not a file of Quarvel's own (a link or another kind of "
+                               "entry); nothing was written.");
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FWaitMs);
     while (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) ||

@@ -1,5 +1,6 @@
 #include "repository/TpjFile.h"
 
+#include "repository/InsidePaths.h"
 #include "repository/ItemEncoding.h"
 #include "repository/TProject.h"
 #include "repository/TProjects.h"
@@ -42,6 +43,10 @@ bool TpjFile::LoadFromStream(TMemoryStream& stream)
         FileName = ReadStr(stream);
         StoredName = ReadStr(stream);
         State = static_cast<TpjFileState>(ReadInt(stream) & 0xFF);
+        // The stored copy is written and deleted by name: a name that leads out of the
+        // repository folder is damage, never acted on.
+        if (!NameStaysInside(StoredName))
+            return false;
     } catch (const EConvertError&) {
         return false;
     }

@@ -84,10 +84,11 @@ TEST(VerifyProof, ASoundRepositoryIsProvedWhole)
     EXPECT_EQ(r.Counts.Versions, 4);
     EXPECT_EQ(r.Counts.Proved, 4);
 
-    // Written before versions had checksums: still verified, nothing proved.
+    // Written before versions had checksums: still verified, nothing proved, and said so.
     std::remove(w.Box.Root->Current()->HistoryCheckPath().c_str());
     r = VerifyFresh(w.Box.Program());
-    EXPECT_EQ(r.Problems, "");
+    EXPECT_NE(r.Problems.find("versions are unproven"), std::string::npos) << r.Problems;
+    EXPECT_EQ(r.Counts.Problems, 0);
     EXPECT_EQ(r.Counts.Versions, 4);
     EXPECT_EQ(r.Counts.Proved, 0);
 }

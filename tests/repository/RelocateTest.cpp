@@ -23,6 +23,8 @@ struct TTwoProjects {
         Other = Box.OpenNewProject("Other");
         Box.AddWorkFiles(Other, {{"other/d.c", "d\n"}}, "Other\\");
         Demo = Box.OpenNewProject("Demo");
+        // Opening the new project read the catalogue again: the first object is gone.
+        Other = Box.Root->Projects(Box.Root->IndexOf("Other"));
         Ids = Box.AddWorkFiles(Demo, {{"proj/a.c", "a\n"}, {"proj/src/b.c", "b\n"}, {"project2/c.c", "c\n"}});
         Box.Prompter.ClearLog();
     }
