@@ -149,6 +149,20 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
     return def;
 }
 
+std::vector<std::pair<std::string, std::string>> TIniFile::ReadSection(const std::string& section) const
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    Lines lines = Load();
+    SectionSpan span = FindSection(lines.Text, section);
+    if (span.Begin == std::string::npos)
+        return values;
+    std::string k, v;
+    for (size_t i = span.Begin + 1; i < span.End; ++i)
+        if (KeyOf(lines.Text[i], k, v))
+            values.emplace_back(k, v);
+    return values;
+}
+
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const
 {
     std::string v = ReadString(section, key, std::string());

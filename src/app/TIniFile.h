@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class TIniFile {
@@ -17,6 +18,8 @@ public:
                            const std::string& def) const;
     int ReadInteger(const std::string& section, const std::string& key, int def) const;
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+    // Every Key=Value of a section in file order, read with one pass over the file.
+    std::vector<std::pair<std::string, std::string>> ReadSection(const std::string& section) const;
 
     // Each write returns false when the file could not be written.
     bool WriteString(const std::string& section, const std::string& key, const std::string& value);

@@ -3,13 +3,35 @@
 #include "app/TInstanceServer.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// A folder of this user's (not a link) that no other user may enter or write to.
+bool PrivateFolder(const QByteArray& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// A socket of this user's; anything else at the name is not an instance to trust.
+bool OwnSocket(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+} // namespace
+
 TInstanceGuard::TInstanceGuard(const QString& programFolder, QObject* parent)
-    : QObject(parent), Name(ServerName(programFolder))
+    : QObject(parent), Name(SocketPath(programFolder))
 {
 }
 
@@ -33,8 +55,26 @@ QString TInstanceGuard::ServerName(const QString& programFolder)
     return QStringLiteral("quarvel-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash.left(20)));
 }
 
+QString TInstanceGuard::SocketFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && PrivateFolder(runtime))
+        return QFile::decodeName(runtime);
+    const QByteArray own = QFile::encodeName(QDir::tempPath() + QStringLiteral("/quarvel-%1").arg(::geteuid()));
+    ::mkdir(own.constData(), 0700);
+    return PrivateFolder(own) ? QFile::decodeName(own) : QString();
+}
+
+QString TInstanceGuard::SocketPath(const QString& programFolder)
+{
+    const QString folder = SocketFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + ServerName(programFolder);
+}
+
 TInstanceGuard::TOther TInstanceGuard::AskRunning(int timeoutMs) const
 {
+    if (Name.isEmpty() || !OwnSocket(QFile::encodeName(Name)))
+        return TOther::None;
     QLocalSocket socket;
     socket.connectToServer(Name);
     if (!socket.waitForConnected(timeoutMs))
@@ -49,6 +89,8 @@ TInstanceGuard::TOther TInstanceGuard::AskRunning(int timeoutMs) const
 
 bool TInstanceGuard::Listen()
 {
+    if (Name.isEmpty())
+        return false;
     if (!Thread) {
         Thread = new QThread;
         Thread->setObjectName(QStringLiteral("instance guard"));

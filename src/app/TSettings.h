@@ -4,6 +4,7 @@
 
 #include "app/TIniFile.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,12 +66,24 @@ public:
 
     // [Remark]: the saved unfinished comment.
     bool HasSavedRemark() const { return Ini.SectionExists("Remark"); }
+    // Count sizes the comment, but the file may be damaged or hostile: a count above
+    // RemarkLineLimit is cut to the number of keys the section holds, so a saved comment
+    // comes back whole and a huge count costs nothing. The section is read once.
+    static constexpr int RemarkLineLimit = 1000;
     std::vector<std::string> SavedRemark() const
     {
-        std::vector<std::string> lines;
-        int count = Ini.ReadInteger("Remark", "Count", 0);
-        for (int i = 0; i < count; ++i)
-            lines.push_back(Ini.ReadString("Remark", "Line" + std::to_string(i), ""));
+        const auto values = Ini.ReadSection("Remark");
+        long count = Ini.ReadInteger("Remark", "Count", 0);
+        count = std::min(count, std::max<long>(RemarkLineLimit, static_cast<long>(values.size())));
+        std::vector<std::string> lines(static_cast<size_t>(std::max(count, 0L)));
+        std::vector<bool> seen(lines.size(), false);
+        for (const auto& [key, value] : values) {
+            const long i = LineIndex(key);
+            if (i >= 0 && i < count && !seen[static_cast<size_t>(i)]) {
+                lines[static_cast<size_t>(i)] = value; // the first of two equal keys counts
+                seen[static_cast<size_t>(i)] = true;
+            }
+        }
         return lines;
     }
     void EraseRemark() { Ini.EraseSection("Remark"); }
@@ -83,5 +96,24 @@ public:
     }
 
 private:
+    // n for a key "Line<n>" (letter case ignored, n in decimal without leading zeros), else -1.
+    static long LineIndex(const std::string& key)
+    {
+        if (key.size() < 5 || key.size() > 14)
+            return -1;
+        for (size_t i = 0; i < 4; ++i)
+            if ((key[i] | 0x20) != "line"[i])
+                return -1;
+        if (key[4] == '0' && key.size() > 5)
+            return -1;
+        long n = 0;
+        for (size_t i = 4; i < key.size(); ++i) {
+            if (key[i] < '0' || key[i] > '9')
+                return -1;
+            n = n * 10 + (key[i] - '0');
+        }
+        return n;
+    }
+
     TIniFile Ini;
 };

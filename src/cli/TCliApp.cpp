@@ -23,6 +23,9 @@
 
 namespace {
 
+const char* const FolderNameText = "A folder name cannot contain a backslash, a tab or a line break.";
+const char* const ProjectNameText = "A project name cannot contain a tab or a line break.";
+
 const char* StateName(TpjFileState s)
 {
     switch (s) {
@@ -224,6 +227,8 @@ int TCliApp::New(const Args& a)
         return Usage("new takes one project name");
     if (Repo->IndexOf(a[0]) >= 0)
         return Fail("a project named [" + Repo->Projects(Repo->IndexOf(a[0]))->Name + "] already exists");
+    if (a[0].find_first_of("\t\r\n") != std::string::npos)
+        return Fail(ProjectNameText);
     if (!Repo->AddProject(a[0]))
         return Fail("the project [" + a[0] + "] could not be added (its folder could not be made)");
     if (!Repo->OpenProject(a[0]))
@@ -328,6 +333,9 @@ int TCliApp::MakeFolder(const Args& a)
     const std::string top = project->Folders.empty() ? project->Name : TFolderTreeText::NameOf(project->Folders[0]);
     std::string parent = top + "\\";
     bool made = false;
+    for (const auto& part : parts)
+        if (part.find_first_of("\t\r\n") != std::string::npos)
+            return Fail(FolderNameText);
     for (const auto& part : parts) {
         const int line = TFolderTreeText::FindPath(project->Folders, parent + part);
         if (line < 0) {

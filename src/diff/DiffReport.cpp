@@ -11,6 +11,7 @@
 #include "diff/TReportLines.h"
 #include "diff/TextLines.h"
 #include "platform/EFileError.h"
+#include "platform/FileHelpers.h"
 #include "platform/IoLayer.h"
 
 namespace {
@@ -22,12 +23,12 @@ public:
     explicit TFileBytes(const std::string& path)
     {
         using platform::EFileError;
-        const int fd = platform::io::Open(path, O_RDONLY | O_CLOEXEC);
+        const int fd = platform::OpenRegularFile(path);
         if (fd < 0)
             throw EFileError(EFileError::TKind::Open, path, errno);
         struct stat st {};
-        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-            const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        if (fstat(fd, &st) != 0) {
+            const int error = errno;
             platform::io::Close(fd);
             throw EFileError(EFileError::TKind::Open, path, error);
         }

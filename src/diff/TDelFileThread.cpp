@@ -1,14 +1,12 @@
 #include "diff/TDelFileThread.h"
 
-#include "platform/FileHelpers.h"
 #include "platform/Process.h"
 
-void TDelFileThread::Start(pid_t process, const std::string& fileName1, const std::string& fileName2)
+pid_t TDelFileThread::Start(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& fileName1, const std::string& fileName2)
 {
-    platform::WatchProcess(process, [fileName1, fileName2]() {
-        platform::SetReadOnly(fileName1, false);
-        platform::SetReadOnly(fileName2, false);
-        platform::RemoveFile(fileName1);
-        platform::RemoveFile(fileName2);
-    });
+    const pid_t watcher = platform::StartProcessThenRemove(program, args, {fileName1, fileName2});
+    if (watcher > 0)
+        platform::WatchProcess(watcher, nullptr); // only collects the ended watcher
+    return watcher;
 }

@@ -1,12 +1,16 @@
-// Waits, on a thread of its own, for the external compare program to end, then clears the
-// read-only bit of the two temporary files it was shown and deletes them. The thread frees
-// itself; the program does not wait for it when it ends.
+// Removes the two temporary files that the external compare program was shown once it has
+// ended. The wait runs in a small watcher process rather than a thread of this program, so
+// the files go also when the program ends before the compare program does.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class TDelFileThread {
 public:
-    static void Start(pid_t process, const std::string& fileName1, const std::string& fileName2);
+    // Starts program with args (argv[0] included) and the watcher; returns the watcher's
+    // process id, or -1 when the program could not be started (the files then stay).
+    static pid_t Start(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& fileName1, const std::string& fileName2);
 };

@@ -102,12 +102,12 @@ void WriteFileAtomic(const std::string& path, std::string_view content, mode_t m
 bool CopyToTempFile(const std::string& source, const std::string& folder,
                     const std::string& prefix, int mode, bool durable, std::string& tempPath)
 {
-    int in = io::Open(source, O_RDONLY);
+    int in = OpenRegularFile(source);
     if (in < 0)
         return false;
     struct stat st{};
-    if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (fstat(in, &st) != 0) {
+        int error = errno;
         io::Close(in);
         errno = error;
         return false;

@@ -27,6 +27,8 @@ EFileError::EFileError(TKind kind, const std::string& path, int error)
 
 std::string SystemErrorText(int error)
 {
+    if (error == kNotRegularFile)
+        return "It is not a regular file (a pipe, a device or a socket).";
     char buffer[256];
     // The GNU strerror_r returns the text (possibly a static one), not an error code.
     const char* text = strerror_r(error, buffer, sizeof buffer);

@@ -23,6 +23,10 @@ private:
     int FError;
 };
 
+// The error code (beside the errno values) for a path that is a pipe, a device or a socket
+// where a regular file is to be read.
+constexpr int kNotRegularFile = 0x10000;
+
 // The system's text for an errno value, for example "Permission denied".
 std::string SystemErrorText(int error);
 

@@ -31,20 +31,6 @@ struct TFd {
     TFd& operator=(const TFd&) = delete;
 };
 
-int OpenForReading(const std::string& path)
-{
-    int fd = io::Open(path, O_RDONLY);
-    if (fd >= 0) {
-        struct stat st{};
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            io::Close(fd);
-            errno = EISDIR;
-            return -1;
-        }
-    }
-    return fd;
-}
-
 // Reads up to count bytes, fewer only at the end of the file. Throws on a read error.
 size_t ReadBlock(int fd, char* buffer, size_t count, const std::string& path)
 {
@@ -102,6 +88,32 @@ private:
 
 } // namespace
 
+int OpenRegularFile(const std::string& path)
+{
+    // Looked at before opening: opening a device can act on it.
+    struct stat st{};
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+        return -1;
+    }
+    const int fd = io::Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    // And again on what was opened: the path may have been replaced in between.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int error = errno;
+        if (fstat(fd, &st) == 0)
+            error = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+        io::Close(fd);
+        errno = error;
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 bool FileExists(const std::string& path)
 {
     struct stat st{};
@@ -138,7 +150,7 @@ bool IsReadOnly(const std::string& path)
 
 int32_t FileSizeOf(const std::string& path)
 {
-    TFd fd(OpenForReading(path));
+    TFd fd(OpenRegularFile(path));
     if (fd.Fd < 0)
         return -1;
     struct stat st{};
@@ -162,7 +174,7 @@ TDateTime FileTimeOf(const std::string& path)
 
 std::string ReadWholeFile(const std::string& path)
 {
-    TFd fd(OpenForReading(path));
+    TFd fd(OpenRegularFile(path));
     if (fd.Fd < 0)
         throw EFileError(EFileError::TKind::Open, path, errno);
     struct stat st{};
@@ -181,9 +193,9 @@ std::string ReadWholeFile(const std::string& path)
 
 bool SameFileContent(const std::string& pathA, const std::string& pathB)
 {
-    TFd a(OpenForReading(pathA));
+    TFd a(OpenRegularFile(pathA));
     int errorA = errno;
-    TFd b(OpenForReading(pathB));
+    TFd b(OpenRegularFile(pathB));
     int errorB = errno;
     // A missing file has no size, so it differs from one that exists; a file that exists
     // but cannot be opened is an error (it must not pass for a changed one).
@@ -223,7 +235,7 @@ bool IsTextContent(std::string_view content)
 
 bool IsTextFile(const std::string& path)
 {
-    TFd fd(OpenForReading(path));
+    TFd fd(OpenRegularFile(path));
     if (fd.Fd < 0)
         throw EFileError(EFileError::TKind::Open, path, errno);
     std::unique_ptr<char[]> buffer(new char[kBlockSize]);

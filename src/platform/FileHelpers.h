@@ -27,6 +27,11 @@ int32_t FileSizeOf(const std::string& path);
 // not exist.
 TDateTime FileTimeOf(const std::string& path);
 
+// Opens a file for reading: -1 with errno when it cannot, EISDIR for a folder and
+// kNotRegularFile for a pipe, device or socket (opened without waiting for a writer, so a
+// pipe never blocks the caller). The descriptor is close-on-exec and blocking.
+int OpenRegularFile(const std::string& path);
+
 // Reads a whole file. Throws EFileError (Open or Read) when it cannot.
 std::string ReadWholeFile(const std::string& path);
 

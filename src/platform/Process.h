@@ -22,6 +22,15 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // the program could not be started (missing, not executable).
 pid_t StartProcess(const std::string& program, const std::vector<std::string>& args);
 
+// Starts program as StartProcess does, under a small watcher process of its own that waits
+// for the program to end and then removes the files. The watcher outlives the caller (it
+// ignores hang-up and interrupt, and holds none of the caller's descriptors), so the files
+// go also when the caller ends first. Returns the watcher's process id, or -1 when the
+// program could not be started (nothing is removed then). The caller collects the watcher
+// like any child (WatchProcess).
+pid_t StartProcessThenRemove(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& filesToRemove);
+
 // A detached thread that waits for the process to end (so it leaves no zombie) and then
 // calls done (which may be empty). The program does not wait for such threads when it ends.
 void WatchProcess(pid_t pid, std::function<void()> done);

@@ -255,7 +255,9 @@ int32_t TProjects::FreeProjectId() const
 bool TProjects::AddProject(const std::string& name)
 {
     TRepoWrite write(*this);
-    if (IndexOf(name) >= 0)
+    // The name is also the top line of the folder tree text: a tab would make it a sub-folder
+    // and a line break two folders.
+    if (IndexOf(name) >= 0 || name.find_first_of("\t\r\n") != std::string::npos)
         return false;
     auto project = std::make_unique<TProject>(this);
     project->Name = name;

@@ -121,4 +121,40 @@ TEST_F(IniTest, SettingsDefaultsAndRemarkRoundTrip)
     EXPECT_FALSE(s.HasSavedRemark());
 }
 
+TEST_F(IniTest, SavedRemarkCountIsBoundedWithoutLosingSavedLines)
+{
+    // A hostile count with a few lines: cut, the lines at their places, the second of two
+    // equal keys and a key with a leading zero ignored.
+    Write("[Remark]\nCount=2000000000\nLine0=a\nline1=b\nLINE3=d\nLine01=x\nLine1=dup\n");
+    TSettings s(Path);
+    std::vector<std::string> expected(TSettings::RemarkLineLimit);
+    expected[0] = "a", expected[1] = "b", expected[3] = "d";
+    EXPECT_EQ(s.SavedRemark(), expected);
+
+    // Counts as they are: short ones with missing lines, negative and non-numeric ones.
+    Write("[Remark]\nCount=3\nLine0=a\nLine5=f\n");
+    EXPECT_EQ(s.SavedRemark(), (std::vector<std::string>{"a", "", ""}));
+    Write("[Remark]\nCount=-5\nLine0=a\n");
+    EXPECT_TRUE(s.SavedRemark().empty());
+    Write("[Remark]\nCount=many\nLine0=a\n");
+    EXPECT_TRUE(s.SavedRemark().empty());
+
+    // A saved comment longer than the limit comes back whole, and a count far above it
+    // stops at the lines the section holds.
+    for (const long count : {1500L, 2000000000L}) {
+        std::string text = "[Remark]\nCount=" + std::to_string(count) + "\n";
+        std::vector<std::string> lines;
+        for (int i = 0; i < 1500; ++i) {
+            lines.push_back("line " + std::to_string(i));
+            text += "Line" + std::to_string(i) + "=" + lines.back() + "\n";
+        }
+        Write(text);
+        std::vector<std::string> got = s.SavedRemark();
+        ASSERT_GE(got.size(), lines.size());
+        EXPECT_LE(got.size(), lines.size() + 1); // the Count key is one of the section's keys
+        got.resize(lines.size());
+        EXPECT_EQ(got, lines);
+    }
+}
+
 } // namespace

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +64,24 @@ protected:
     Result Run(std::vector<std::string> args, const std::string& input = "")
     {
         return TCliRunner(Home, Work, Root).Run(std::move(args), input);
+    }
+    // The same, killed when it has not ended within 20 seconds (Code -2).
+    Result RunAtMost(std::vector<std::string> args)
+    {
+        TCliRunner runner(Home, Work, Root);
+        runner.Start(std::move(args));
+        return runner.WaitAtMost(20);
+    }
+
+    // Everything in the program folder but the lock (which holds the last writer's id), to
+    // see that a refused command changed nothing.
+    std::string Snapshot() const
+    {
+        std::string all;
+        for (auto& e : fs::recursive_directory_iterator(Home))
+            if (e.is_regular_file() && e.path().filename() != "projects.lock")
+                all += e.path().string() + "\n" + ReadFile(e.path().string()) + "\n";
+        return all;
     }
 
     std::string Root, Home, Work;
@@ -359,6 +379,81 @@ TEST_F(Cli, CheckOutOfAFileEditedByHandKeepsTheEdit)
     EXPECT_EQ(ReadFile(Work + "/a.c"), "edited by hand\n");
     EXPECT_TRUE(Writable(Work + "/a.c"));
     EXPECT_EQ(Run({"status"}).Out.substr(0, 9), "Out\tEdit\t");
+}
+
+// Working files that stopped being regular files (a pipe, a folder, a device).
+TEST_F(Cli, EveryCommandThatReadsTheFileReportsItAndEnds)
+{
+    const std::string out = Work + "/out.c", in = Work + "/in.c";
+    std::ofstream(out) << "int a;\n";
+    std::ofstream(in) << "int b;\n";
+    ASSERT_EQ(RunAtMost({"new", "Demo"}).Code, 0);
+    ASSERT_EQ(RunAtMost({"add", out, in}).Code, 0);
+    ASSERT_EQ(RunAtMost({"checkin", "-m", "first", "--all"}).Code, 0);
+    ASSERT_EQ(RunAtMost({"checkout", out}).Code, 0);
+
+    struct Kind {
+        const char* What;
+        std::function<bool(const std::string&)> Make;
+        const char* Error;
+    };
+    const char* const notRegular = "It is not a regular file (a pipe, a device or a socket).";
+    const Kind kinds[] = {
+        {"pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; }, notRegular},
+        {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0755) == 0; }, "Is a directory"},
+        {"device", [](const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; },
+         notRegular},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.What);
+        for (const std::string& p : {out, in})
+            fs::remove_all(p);
+        if (!kind.Make(out) || !kind.Make(in)) {
+            ADD_FAILURE() << "cannot make a " << kind.What;
+            continue;
+        }
+        const std::string before = Snapshot();
+        // diff reads the checked-out file and names it.
+        TCliResult r = RunAtMost({"diff", out});
+        ASSERT_NE(r.Code, -2) << "diff did not end";
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_NE(r.Err.find(out), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find(kind.Error), std::string::npos) << r.Err;
+        // The outside-change check before a check-in or an open finds both changed (not
+        // files any more) and, not told to restore them, leaves them alone.
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"--no", "checkin", "-m", "x", out}, {"--no", "open", "Demo"}}) {
+            r = RunAtMost(command);
+            ASSERT_NE(r.Code, -2) << command[1] << " did not end";
+            EXPECT_EQ(r.Code, 1) << command[1];
+            EXPECT_NE(r.Err.find("changed outside"), std::string::npos) << r.Err;
+        }
+        // status lists them as gone.
+        r = RunAtMost({"status"});
+        ASSERT_NE(r.Code, -2) << "status did not end";
+        EXPECT_NE(r.Out.find("Out\tMissing\tDemo\\\t" + out + "\n"), std::string::npos) << r.Out;
+        EXPECT_NE(r.Out.find("In\tMissing\tDemo\\\t" + in + "\n"), std::string::npos) << r.Out;
+        EXPECT_EQ(Snapshot(), before);
+        for (const std::string& p : {out, in})
+            EXPECT_FALSE(fs::is_regular_file(p));
+    }
+}
+
+TEST_F(Cli, NamesWithTabsOrLineBreaksAreRefused)
+{
+    ASSERT_EQ(RunAtMost({"new", "Demo"}).Code, 0);
+    const std::string before = Snapshot();
+    for (const std::string name : {"\tLead", "two\nlines", "cr\rx"}) {
+        TCliResult r = RunAtMost({"new", name});
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_NE(r.Err.find("A project name cannot contain a tab or a line break."), std::string::npos) << r.Err;
+        r = RunAtMost({"mkdir", "src\\" + name});
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_NE(r.Err.find("A folder name cannot contain a backslash, a tab or a line break."), std::string::npos)
+            << r.Err;
+    }
+    EXPECT_EQ(Snapshot(), before); // not even the folder before the bad name was made
+    ASSERT_EQ(RunAtMost({"mkdir", "src\\lib"}).Code, 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,29 @@ public:
         r.Out = Read(Path("stdout"));
         r.Err = Read(Path("stderr"));
         return r;
+    }
+
+    // Wait with a limit: a process still running after seconds is killed and gives Code -2.
+    TCliResult WaitAtMost(int seconds)
+    {
+        for (int i = 0; FPid > 0 && i < seconds * 100; ++i) {
+            int status = 0;
+            if (waitpid(FPid, &status, WNOHANG) == FPid) {
+                FPid = -1;
+                TCliResult r = Wait();
+                r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return r;
+            }
+            usleep(10000);
+        }
+        if (FPid > 0) {
+            kill(FPid, SIGKILL);
+            Wait();
+            TCliResult r;
+            r.Code = -2;
+            return r;
+        }
+        return Wait();
     }
 
     TCliResult Run(std::vector<std::string> args, const std::string& input = "")

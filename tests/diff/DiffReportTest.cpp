@@ -87,18 +87,40 @@ TEST_F(DiffReportFiles, EmptyFileAgainstLines)
 
 TEST_F(DiffReportFiles, ContentLongerThanTheSizeAtOpen)
 {
-    // A pipe has no size when opened; the whole stream is still read.
-    const std::string pipe = FDir + "/pipe";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // The file grows after it was opened (another program still writes it): the whole
+    // content is still read.
     std::string content;
     for (int i = 0; i < 3000; ++i)
         content += "line " + std::to_string(i) + "\n";
-    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << content; });
+    const std::string growing = Write("growing.c", content.substr(0, 100));
     const std::string after = Write("new.c", content.substr(0, content.size() - 10) + "X\n");
+    bool grown = false;
+    platform::io::TIoHookGuard grow([&](platform::io::TIoKind kind, const std::string& path) {
+        if (kind == platform::io::TIoKind::Read && path == growing && !grown) {
+            grown = true;
+            std::ofstream(growing, std::ios::binary | std::ios::app) << content.substr(100);
+        }
+        return 0;
+    });
     std::string report;
-    EXPECT_TRUE(MakeDiffReport(pipe, after, report));
-    writer.join();
+    EXPECT_TRUE(MakeDiffReport(growing, after, report));
+    EXPECT_TRUE(grown);
     EXPECT_EQ(report, "Mdf,2999,line 2999\r\n");
+}
+
+TEST_F(DiffReportFiles, PipeIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string pipe = FDir + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string after = Write("new.c", "a\n");
+    std::string report;
+    try {
+        MakeDiffReport(pipe, after, report);
+        ADD_FAILURE() << "no error raised";
+    } catch (const platform::EFileError& e) {
+        EXPECT_EQ(e.Kind(), platform::EFileError::TKind::Open);
+        EXPECT_EQ(e.Error(), platform::kNotRegularFile);
+    }
 }
 
 TEST_F(DiffReportFiles, FolderIsNotAFile)

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -49,14 +54,47 @@ TEST(ExternalCompare, WindowsQuotingRules)
         EXPECT_EQ(platform::SplitCommandLine(c.Line), c.Args) << c.Line;
 }
 
+TEST(ExternalCompare, EveryPathArrivesAsOneArgument)
+{
+    // Paths as a working folder may hold them: quotes, backslash runs before a quote and at
+    // the end, blanks, tabs, a line break, nothing at all.
+    const std::vector<std::string> paths = {
+        "/w/a\"b c.c", "/w/\"", "/w/x\\\"y", "/w/end\\", "/w/end\\\\", "C:\\src\\",
+        "/w/tab\there", "/w/line\nbreak", "/w/\"\"", "\"", "", "/w/ \" /lro \"",
+    };
+    for (const std::string& p : paths) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(platform::SplitCommandLine(BuildCompareCommandLine(p, "/w/b", "main.c")),
+                  (std::vector<std::string>{"/lro", "/title1=main.c [Before Change]", p, "/w/b"}));
+        EXPECT_EQ(platform::SplitCommandLine(BuildCompareCommandLine("/w/a", p, "*main.c")),
+                  (std::vector<std::string>{"/lro", "/title1=main.c [Before Change]", "/title2=main.c[After Change]",
+                                            "/w/a", p}));
+    }
+    // The titles too: a name with quotes, blanks or a trailing backslash stays one argument.
+    const std::vector<std::string> names = {"a\"b.c", "my file.c", "tab\tname", "q\" \"x", "back\\", "\""};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(platform::SplitCommandLine(BuildCompareCommandLine("A", "B", name)),
+                  (std::vector<std::string>{"/lro", "/title1=" + name + " [Before Change]", "A", "B"}));
+        if (name.find('\\') == std::string::npos)
+            EXPECT_EQ(platform::SplitCommandLine(BuildCompareCommandLine("A", "B", "*/w/" + name)),
+                      (std::vector<std::string>{"/lro", "/title1=" + name + " [Before Change]",
+                                                "/title2=" + name + "[After Change]", "A", "B"}));
+    }
+}
+
 class FakeCompare : public ::testing::Test {
 protected:
     void SetUp() override
     {
         char tmpl[] = "/tmp/qv-ext-XXXXXX";
         Dir = std::string(mkdtemp(tmpl)) + "/";
-        // The fake compare program records its arguments, one per line.
-        std::ofstream(Dir + "BCDiffer.dll") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
+        WriteProgram("");
+    }
+    // The fake compare program records its arguments, one per line, after the command given.
+    void WriteProgram(const std::string& first)
+    {
+        std::ofstream(Dir + "BCDiffer.dll") << "#!/bin/sh\n" << first << "\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
                                             << Dir << "args.txt\"\n";
         fs::permissions(Dir + "BCDiffer.dll", fs::perms::owner_all);
     }
@@ -88,6 +126,40 @@ TEST_F(FakeCompare, TemporaryFilesAreDeletedAfterTheProgramEnds)
     platform::SetReadOnly(older, true);
     platform::SetReadOnly(newer, true);
     ASSERT_GT(RunExternalCompare(Dir, older, newer, "*/home/u/main.c"), 0);
+    EXPECT_TRUE(WaitGone(older));
+    EXPECT_TRUE(WaitGone(newer));
+    EXPECT_EQ(Args(), "/lro\n/title1=main.c [Before Change]\n/title2=main.c[After Change]\n" + older + "\n" +
+                          newer + "\n");
+}
+
+TEST_F(FakeCompare, TemporaryFilesGoAlsoWhenTheProgramEndsFirst)
+{
+    // The compare program outlives the process that started it; that process held a lock
+    // (as the repository's) while it started the program.
+    WriteProgram("sleep 1");
+    const std::string older = platform::MakeTempFileName();
+    const std::string newer = platform::MakeTempFileName();
+    platform::SetReadOnly(older, true);
+    platform::SetReadOnly(newer, true);
+    const std::string lockPath = Dir + "lock";
+    const pid_t starter = fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+        const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lock < 0 || flock(lock, LOCK_EX) != 0)
+            _exit(2);
+        _exit(RunExternalCompare(Dir, older, newer, "*main.c") > 0 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(starter, &status, 0), starter);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    // The starter is gone, and its lock with it: nothing it left running holds it.
+    const int lock = open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    EXPECT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    close(lock);
+    EXPECT_TRUE(fs::exists(older)); // the compare program still has them
     EXPECT_TRUE(WaitGone(older));
     EXPECT_TRUE(WaitGone(newer));
     EXPECT_EQ(Args(), "/lro\n/title1=main.c [Before Change]\n/title2=main.c[After Change]\n" + older + "\n" +

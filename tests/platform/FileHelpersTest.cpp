@@ -1,5 +1,6 @@
 #include "platform/FileHelpers.h"
 
+#include "platform/AtomicWrite.h"
 #include "platform/EFileError.h"
 #include "platform/IoLayer.h"
 #include "platform/TTempFolder.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <dirent.h>
+#include <functional>
 #include <sys/time.h>
 
 using namespace platform;
@@ -239,4 +242,58 @@ TEST(ReadWholeFile, ReadsEverythingOrRaises)
         EXPECT_EQ(e.Kind(), EFileError::TKind::Read);
         EXPECT_EQ(e.Error(), EIO);
     }
+}
+
+// A path that became a pipe, a device or a folder: every reader refuses it at once, never
+// waiting for a writer on the pipe. An alarm ends the test program should one wait.
+TEST(OddFiles, EveryReaderRefusesAndNoneWaits)
+{
+    TTempFolder dir;
+    const std::string regular = dir / "regular.c", pipe = dir / "pipe", folder = dir / "folder";
+    WriteTestFile(regular, "int a;\n");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    struct Case {
+        std::string Path;
+        int Error;
+    };
+    const Case cases[] = {{pipe, platform::kNotRegularFile}, {"/dev/null", platform::kNotRegularFile}, {folder, EISDIR}};
+    alarm(30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        auto expectRefused = [&](const std::function<void()>& read) {
+            try {
+                read();
+                ADD_FAILURE() << "read without an error";
+            } catch (const platform::EFileError& e) {
+                EXPECT_EQ(e.Error(), c.Error);
+                EXPECT_EQ(e.Path(), c.Path);
+                EXPECT_NE(std::string(e.what()).find(platform::SystemErrorText(c.Error)), std::string::npos);
+            }
+        };
+        expectRefused([&] { platform::ReadWholeFile(c.Path); });
+        expectRefused([&] { platform::IsTextFile(c.Path); });
+        expectRefused([&] { platform::SameFileContent(c.Path, regular); });
+        expectRefused([&] { platform::SameFileContent(regular, c.Path); });
+        EXPECT_EQ(platform::FileSizeOf(c.Path), -1);
+        errno = 0;
+        EXPECT_EQ(platform::OpenRegularFile(c.Path), -1);
+        EXPECT_EQ(errno, c.Error);
+        std::string temp;
+        EXPECT_FALSE(platform::CopyToTempFile(c.Path, dir.Path(), "copy", -1, false, temp));
+    }
+    alarm(0);
+    EXPECT_EQ(platform::SystemErrorText(platform::kNotRegularFile), "It is not a regular file (a pipe, a device or a socket).");
+    // A regular file still reads, and nothing else came into the folder.
+    EXPECT_EQ(platform::ReadWholeFile(regular), "int a;\n");
+    int entries = 0;
+    for (DIR* d = opendir(dir.Path().c_str()); d;) {
+        dirent* e = readdir(d);
+        if (!e) {
+            closedir(d);
+            break;
+        }
+        entries += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
+    }
+    EXPECT_EQ(entries, 3);
 }

@@ -37,6 +37,11 @@ bool InFirst(QChar c, const std::bitset<128>& set, bool wide)
     return c.unicode() < 128 ? set.test(c.unicode()) : wide;
 }
 
+bool UnitLess(const QString& a, const QString& b)
+{
+    return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
+}
+
 } // namespace
 
 THighlightTokenizer::THighlightTokenizer(const THlRange& mainRange)
@@ -96,17 +101,20 @@ int THighlightTokenizer::Compile(const THlRange& range, int parent, const THlAtt
             for (QChar ch : w)
                 hasDelim = hasDelim || c.IsDelim(ch);
             if (hasDelim) {
-                if (std::none_of(c.Symbols.begin(), c.Symbols.end(), [&](const Symbol& s) { return s.Text == w; })) {
-                    c.Symbols.push_back({w, format});
-                    MarkFirst(w[0], c.SymbolFirst, c.WideSymbolFirst);
-                }
+                c.Symbols.push_back({w, format});
+                MarkFirst(w[0], c.SymbolFirst, c.WideSymbolFirst);
             } else {
                 c.Words.emplace(std::u16string(reinterpret_cast<const char16_t*>(w.utf16()), w.size()), format);
                 c.LongestWord = std::max(c.LongestWord, static_cast<int>(w.size()));
             }
         }
-        std::stable_sort(c.Symbols.begin(), c.Symbols.end(),
-                         [](const Symbol& a, const Symbol& b) { return a.Text.size() > b.Text.size(); });
+    }
+    {
+        // Sorted by their UTF-16 units; of two alike the first listed keeps its group.
+        auto& symbols = Ranges[index].Symbols;
+        std::stable_sort(symbols.begin(), symbols.end(), [](const Symbol& a, const Symbol& b) { return UnitLess(a.Text, b.Text); });
+        symbols.erase(std::unique(symbols.begin(), symbols.end(), [](const Symbol& a, const Symbol& b) { return a.Text == b.Text; }),
+                      symbols.end());
     }
 
     for (const THlRange& sub : range.Ranges) {
@@ -172,6 +180,41 @@ bool THighlightTokenizer::MatchSymbol(QStringView line, int pos, const QString& 
     return true;
 }
 
+const THighlightTokenizer::Symbol* THighlightTokenizer::FindSymbol(const CompiledRange& r, QStringView line, int pos,
+                                                                  bool termStart) const
+{
+    const int n = static_cast<int>(line.size());
+    // A keyword that begins with a word character begins a term.
+    const QChar first = r.CaseSensitive ? line[pos] : Fold(line[pos]);
+    if (!r.IsDelim(first) && !termStart)
+        return nullptr;
+    // [lo, hi) holds the keywords that begin with the depth characters matched so far; the
+    // one exactly that long, if any, comes first.
+    size_t lo = 0, hi = r.Symbols.size();
+    std::vector<size_t> found;
+    for (int depth = 0; lo < hi; ++depth) {
+        if (r.Symbols[lo].Text.size() == depth)
+            found.push_back(lo++);
+        if (lo == hi || pos + depth >= n)
+            break;
+        const char16_t c = r.CaseSensitive ? line[pos + depth].unicode() : Fold(line[pos + depth]).unicode();
+        auto unit = [depth](const Symbol& s) { return s.Text[depth].unicode(); };
+        const auto first = r.Symbols.begin();
+        lo = static_cast<size_t>(std::partition_point(first + static_cast<long>(lo), first + static_cast<long>(hi),
+                                                      [&](const Symbol& s) { return unit(s) < c; }) - first);
+        hi = static_cast<size_t>(std::partition_point(first + static_cast<long>(lo), first + static_cast<long>(hi),
+                                                      [&](const Symbol& s) { return unit(s) == c; }) - first);
+    }
+    // Longest first; a keyword that ends with a word character must end the term.
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        const Symbol& sym = r.Symbols[*it];
+        const int end = pos + static_cast<int>(sym.Text.size());
+        if (r.IsDelim(sym.Text.back()) || end >= n || r.IsDelim(line[end]))
+            return &sym;
+    }
+    return nullptr;
+}
+
 int THighlightTokenizer::TokenizeLine(QStringView line, int state, std::vector<Run>* runs) const
 {
     if (state < 0 || state >= static_cast<int>(States.size()))
@@ -230,16 +273,7 @@ int THighlightTokenizer::TokenizeLine(QStringView line, int state, std::vector<R
 
         // 3. A keyword that holds delimiters.
         if (InFirst(ch, r.SymbolFirst, r.WideSymbolFirst)) {
-            const Symbol* found = nullptr;
-            for (const Symbol& sym : r.Symbols) {
-                if (!r.IsDelim(sym.Text[0]) && !termStart)
-                    continue;
-                if (MatchSymbol(line, pos, sym.Text, r.CaseSensitive, false, r)) {
-                    found = &sym;
-                    break;
-                }
-            }
-            if (found) {
+            if (const Symbol* found = FindSymbol(r, line, pos, termStart)) {
                 addRun(pos, static_cast<int>(found->Text.size()), found->Format);
                 pos += static_cast<int>(found->Text.size());
                 continue;

@@ -71,7 +71,7 @@ private:
         bool WideOpenFirst = false;
         WordMap Words;                 // keywords without delimiters -> format
         int LongestWord = 0;
-        std::vector<Symbol> Symbols;   // keywords with delimiters, longest first
+        std::vector<Symbol> Symbols;   // keywords with delimiters, sorted by text, no two alike
         std::bitset<128> SymbolFirst;
         bool WideSymbolFirst = false;
         int Def, Num;
@@ -90,6 +90,10 @@ private:
     int Intern(const std::vector<int>& stack) const;
     bool MatchSymbol(QStringView line, int pos, const QString& symbol, bool caseSensitive, bool anyTerm,
                      const CompiledRange& delims) const;
+    // The longest keyword with delimiters that stands at pos as a whole term, or null. One
+    // narrowing of the sorted list per character matched, so the cost does not grow with
+    // the number of keywords.
+    const Symbol* FindSymbol(const CompiledRange& r, QStringView line, int pos, bool termStart) const;
 
     std::vector<CompiledRange> Ranges;
     std::vector<THlAttributes> FormatList;

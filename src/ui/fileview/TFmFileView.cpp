@@ -31,7 +31,10 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cerrno>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -419,8 +422,16 @@ bool TFmFileView::OpenFile(const QString& path)
     // The file is read before anything of the window changes, so a file that cannot be read
     // leaves the window as it was (its name would otherwise become the target of Save while
     // the editor still holds the other text).
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened as a regular file only: a pipe would block the window until someone writes.
+    const int fd = platform::OpenRegularFile(QFile::encodeName(path).toStdString());
+    if (fd < 0) {
+        const std::string reason = platform::SystemErrorText(errno);
+        TMessageBox::Error(this, QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromStdString(reason)));
+        return false;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         TMessageBox::Error(this, QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
         return false;
     }

@@ -45,6 +45,10 @@ bool TProjectCommands::NewProject(const QString& name, bool editable)
             return false;
         // The name as typed: blanks around it belong to it.
         const QString entered = dialog.Name();
+        if (entered.contains(QLatin1Char('\t')) || entered.contains(QLatin1Char('\r')) || entered.contains(QLatin1Char('\n'))) {
+            TMessageBox::Error(&FMain, QStringLiteral("A project name cannot contain a tab or a line break."));
+            continue;
+        }
         TProjects& projects = FMain.Projects();
         const std::string utf8 = entered.toStdString();
         if (projects.IndexOf(utf8) < 0) {

@@ -43,7 +43,7 @@ QString PathText(const std::string& path)
 // unreadable file before it is started, without reading either whole.
 void EnsureReadable(const std::string& path)
 {
-    const int fd = platform::io::Open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = platform::OpenRegularFile(path);
     if (fd < 0)
         throw platform::EFileError(platform::EFileError::TKind::Open, path, errno);
     platform::io::Close(fd);

@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -202,3 +206,64 @@ TEST(TokenizerShipped, CRulesPaintTheUsualSuspects)
 }
 
 } // namespace
+
+// A rule file written to hurt: a long list of keywords that hold delimiters, all beginning
+// with the same characters, in a case-insensitive range. Loading it and painting a text
+// must not take time in proportion to the list for every character of the text; the work
+// runs on a thread of its own so that a slow one fails the test instead of holding it.
+TEST(TokenizerHostile, LongKeywordListsCostNothingPerCharacter)
+{
+    constexpr int Count = 200000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hostile.hgl");
+    {
+        QByteArray rules = R"(<?xml version="1.0" encoding="UTF-8"?>
+<UniHighlighter version="1">
+  <Info><General Name="Hostile" FileTypeName="h" Layout="Standard"/></Info>
+  <Range Name="Main"><CaseSensitive>False</CaseSensitive>
+    <KW Name="Many"><Attri><Fore>1</Fore></Attri>)";
+        for (int i = 0; i < Count; ++i)
+            rules += "<W>k." + QByteArray::number(i) + "</W>";
+        rules += R"(<W>k.</W><W>K.1</W></KW>
+    <KW Name="Few"><Attri><Fore>2</Fore></Attri><W>k.1.x</W><W>k.12</W><W>-&gt;</W></KW>
+  </Range>
+</UniHighlighter>
+)";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(rules);
+    }
+    struct Work {
+        std::string Painted;
+        std::atomic<bool> Done{false};
+    };
+    auto work = std::make_shared<Work>();
+    std::thread([work, path] {
+        THighlighter h;
+        if (!h.LoadFromFile(path))
+            return;
+        THighlightTokenizer t(h.MainRange);
+        // A text of many near misses: every position starts a keyword's prefix.
+        QString text;
+        for (int i = 0; i < 2000; ++i)
+            text += QStringLiteral("k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k.k ");
+        int state = THighlightTokenizer::InitialState;
+        std::vector<THighlightTokenizer::Run> runs;
+        for (int i = 0; i < 20; ++i) {
+            runs.clear();
+            state = t.TokenizeLine(text, state, &runs);
+        }
+        int s = THighlightTokenizer::InitialState;
+        for (const char* line : {"k.1 k.12 K.199999 k.1.x k.1.y k.200000 ak.1 k.1a ->x", "K.1"})
+            work->Painted += Paint(t, QString::fromUtf8(line), s) + "|";
+        work->Done = true;
+    }).detach();
+    for (int i = 0; i < 600 && !work->Done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(work->Done) << "loading and painting with " << Count << " keywords took over a minute";
+    // The longest keyword wins (k.1.x over k.1 and k.); a keyword listed twice keeps its first
+    // group (k.12; K.1 is k.1 in a case-insensitive range); one that ends with a word
+    // character must end the term (k.200000 and k.1a fall back to k.), one that begins with
+    // one must begin it (ak.1).
+    EXPECT_EQ(work->Painted, "KKK.KKKK.KKKKKKKK.OOOOO.KKK...KK............KK...OO.|KKK|");
+}

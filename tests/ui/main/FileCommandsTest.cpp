@@ -115,6 +115,26 @@ TEST_F(FileCommands, CreateFolderRefusesATakenNameInAnyLetterCase)
     EXPECT_EQ(Column(w.lvFiles(), 1), QStringList({"Demo\\src\\lib\\"}));
 }
 
+TEST_F(FileCommands, CreateFolderRefusesTabsAndLineBreaks)
+{
+    NewProject("Demo");
+    TFmMain& w = Start();
+    w.tvFiles()->setCurrentItem(nullptr);
+    // A leading tab would put the folder a level deeper in the stored tree.
+    DialogAnswers = {FolderName("\tdeep"), FolderName("two\nlines"), FolderName("cr\r"), FolderName("lib")};
+    ASSERT_TRUE(Run(w, w.Actions().actFilesNewFolder));
+    ASSERT_EQ(Boxes.size(), 3u);
+    for (const auto& box : Boxes)
+        EXPECT_EQ(box.Text, "A folder name cannot contain a backslash, a tab or a line break.");
+    EXPECT_EQ(StoredTree("Demo"), std::vector<std::string>({"Demo", "\tlib"}));
+    // The repository refuses them too, whoever asks.
+    TProject* p = w.Projects().Current();
+    ASSERT_NE(p, nullptr);
+    for (const char* name : {"\tdeep", "a\nb", "c\r", "d\\e"})
+        EXPECT_FALSE(p->AddFolder("Demo\\", name)) << name;
+    EXPECT_EQ(StoredTree("Demo"), std::vector<std::string>({"Demo", "\tlib"}));
+}
+
 TEST_F(FileCommands, AddFilesThroughTheDialogSkipsFilesOfOtherProjects)
 {
     TProject* other = NewProject("Other");

@@ -71,6 +71,31 @@ TEST_F(ProjectCommands, CreateAskedAgainWhileTheNameIsTaken)
     EXPECT_EQ(stored->CurrentIndex, 1);
 }
 
+TEST_F(ProjectCommands, NamesWithTabsOrLineBreaksAreRefused)
+{
+    // The name is the top line of the folder tree text: a leading tab would make the top
+    // folder a sub-folder of nothing, a line break two folders.
+    NewProject("Demo");
+    TFmMain& w = Start();
+    DialogAnswers = {Name("\tLead"), Name("Two\nLines"), Name("Cr\rx"), Name("Fine")};
+    ASSERT_TRUE(Run(w, w.Actions().actProjAdd));
+    ASSERT_EQ(Boxes.size(), 3u);
+    for (const TMessageRequest& box : Boxes) {
+        EXPECT_EQ(box.Text, "A project name cannot contain a tab or a line break.");
+        EXPECT_EQ(box.Icon, TMsgIcon::Error);
+    }
+    auto stored = Stored();
+    ASSERT_EQ(stored->Count(), 2);
+    EXPECT_EQ(stored->Projects(1)->Name, "Fine");
+    EXPECT_EQ(stored->Projects(1)->Folders, std::vector<std::string>({"Fine"}));
+
+    // Nor can the repository be given one directly, and nothing is written then.
+    const std::string before = ReadFile(Prog() + "projects.bin");
+    EXPECT_FALSE(w.Projects().AddProject("\tLead"));
+    EXPECT_FALSE(w.Projects().AddProject("a\r\nb"));
+    EXPECT_EQ(ReadFile(Prog() + "projects.bin"), before);
+}
+
 TEST_F(ProjectCommands, CancelCreatesNothing)
 {
     NewProject("Demo");
