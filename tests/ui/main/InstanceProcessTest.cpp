@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -23,9 +28,16 @@ protected:
     {
         ASSERT_TRUE(QFileInfo(Program()).isExecutable()) << "build the quarvel target first";
         ASSERT_TRUE(QDir().mkpath(Folder()));
+        // The instances' sockets live in a runtime folder of the test's own.
+        const QByteArray runtime = QFile::encodeName(Dir.path() + "/run");
+        ASSERT_EQ(mkdir(runtime.constData(), 0700), 0);
+        if (const char* old = getenv("XDG_RUNTIME_DIR"))
+            OldRuntime = old;
+        setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
     }
     void TearDown() override
     {
+        OldRuntime ? setenv("XDG_RUNTIME_DIR", OldRuntime->c_str(), 1) : unsetenv("XDG_RUNTIME_DIR");
         for (auto& p : Processes) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
@@ -66,6 +78,7 @@ protected:
     }
 
     QTemporaryDir Dir;
+    std::optional<std::string> OldRuntime;
     std::vector<std::unique_ptr<QProcess>> Processes;
 };
 
