@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "diff/DiffReport.h"
 
@@ -15,14 +16,19 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        std::string report;
-        MakeDiffReport(argv[1], argv[2], report);
-        if (std::fwrite(report.data(), 1, report.size(), stdout) != report.size() ||
-            std::fflush(stdout) != 0) {
+        // The report is written as it is made, as the peer tools write theirs.
+        bool differ = false;
+        bool failed = false;
+        EmitDiffReport(argv[1], argv[2], [&](std::string_view line) {
+            differ = true;
+            failed = failed || std::fwrite(line.data(), 1, line.size(), stdout) != line.size() ||
+                     std::fputs("\r\n", stdout) == EOF;
+        });
+        if (failed || std::fflush(stdout) != 0) {
             std::perror("write");
             return 2;
         }
-        return report.empty() ? 0 : 1;
+        return differ ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -2,6 +2,7 @@
 // applied to the newer text to rebuild the older one.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@
 // that cannot be opened or read raises platform::EFileError.
 bool MakeDiffReport(const std::string& fileName1, const std::string& fileName2,
                     std::string& reportText);
+
+// The same, handing each report line (without its line end) to emit as it is made, so that
+// a large report is never held whole.
+void EmitDiffReport(const std::string& fileName1, const std::string& fileName2,
+                    const std::function<void(std::string_view)>& emit);
 
 // The same from the two texts already in memory.
 std::string MakeDiffReportFromText(std::string_view before, std::string_view after);

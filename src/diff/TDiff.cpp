@@ -3,7 +3,10 @@
 #include "diff/TDiagonalPass.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+
+#include "diff/TUnmatchedLines.h"
 
 bool TDiff::Execute(const std::uint32_t* ints1, const std::uint32_t* ints2, std::int32_t len1,
                     std::int32_t len2)
@@ -14,12 +17,103 @@ bool TDiff::Execute(const std::uint32_t* ints1, const std::uint32_t* ints2, std:
     LastAdd.reset();
     LastDel.reset();
     LastMod.reset();
+    FMarks1 = FMarks2 = nullptr;
+    FCapped = false;
     if (ints1 == nullptr || ints2 == nullptr)
         return false;
+
+    // The common head and tail belong to every longest common subsequence: only the lines
+    // between them are reduced and searched (a one-line change leaves nearly nothing).
+    std::int32_t head = 0, tail = 0;
+    while (head < len1 && head < len2 && ints1[head] == ints2[head])
+        ++head;
+    while (tail < len1 - head && tail < len2 - head && ints1[len1 - 1 - tail] == ints2[len2 - 1 - tail])
+        ++tail;
+
+    // The search of the lines that may match: it only marks the lines it changes.
+    TUnmatchedLines reduced(ints1 + head, ints2 + head, len1 - head - tail, len2 - head - tail);
+    const auto n1 = static_cast<std::int32_t>(reduced.Kept1.size());
+    const auto n2 = static_cast<std::int32_t>(reduced.Kept2.size());
+    static std::uint8_t noMark = 0;
+    FMarks1 = reduced.Changed1.empty() ? &noMark : reduced.Changed1.data();
+    FMarks2 = reduced.Changed2.empty() ? &noMark : reduced.Changed2.data();
+    FCostCap = FCostCapOverride >= 0 ? FCostCapOverride : CostCap(std::int64_t{n1} + n2);
+    if (FCostCap == 0)
+        FCostCap = std::numeric_limits<std::int32_t>::max();
+    static const std::uint32_t none = 0;
+    try {
+        // Every D up to the longer length is addressable, so this search never gives up.
+        Search(n1 > 0 ? reduced.Kept1.data() : &none, n2 > 0 ? reduced.Kept2.data() : &none, n1,
+               n2, std::max(n1, n2));
+    } catch (...) {
+        FMarks1 = FMarks2 = nullptr;
+        throw;
+    }
+    FMarks1 = FMarks2 = nullptr;
+    std::int64_t edits = reduced.Dropped();
+    for (std::uint8_t m : reduced.Changed1)
+        edits += m;
+    for (std::uint8_t m : reduced.Changed2)
+        edits += m;
+
+    const std::int64_t total = std::int64_t{len1} + len2;
+    bool ok = false;
+    if (edits == 0 || edits <= FExactBudget / std::max<std::int64_t>(total, 1)) {
+        // Few edits: the plain search of the whole sequences, whose records ordinary
+        // comparisons have always had.
+        FCostCap = std::numeric_limits<std::int32_t>::max();
+        ok = Search(ints1, ints2, len1, len2, std::min(std::max(len1, len2), MAX_DIAGONAL));
+        if (ok) {
+            FCapped = false;
+        } else {
+            Clear();
+            LastAdd.reset();
+            LastDel.reset();
+            LastMod.reset();
+        }
+    }
+    if (!ok) {
+        // Room for the records at once (at most two a run): a list that grows by doubling
+        // would briefly hold it one and a half times.
+        std::size_t runs = 0;
+        reduced.ForEachHunk([&runs](std::int32_t, std::int32_t, std::int32_t, std::int32_t) { ++runs; });
+        FChanges.reserve(2 * runs);
+        // Each run of changed lines: its insertions first, then its deletions at the same
+        // place, so that the pairs merge into one modified run.
+        reduced.ForEachHunk([this, head](std::int32_t x, std::int32_t deleted, std::int32_t y,
+                                         std::int32_t inserted) {
+            for (std::int32_t k = 0; k < inserted; ++k)
+                AddChange(head + x, head + y + k);
+            for (std::int32_t k = 0; k < deleted; ++k)
+                DeleteChange(head + x + k);
+        });
+    }
+    FlushPending();
+    LastAdd.reset();
+    LastDel.reset();
+    LastMod.reset();
+    return true;
+}
+
+std::int32_t TDiff::CostCap(std::int64_t totalLength)
+{
+    // About twice the square root of the length: a range that takes more steps than that
+    // is split, which keeps the work near-linear while most ranges are still searched to
+    // the end.
+    std::int32_t cap = 1;
+    for (std::int64_t n = totalLength + 3; n != 0; n >>= 2)
+        cap <<= 1;
+    return std::max(cap, MIN_COST_CAP);
+}
+
+bool TDiff::Search(const std::uint32_t* ints1, const std::uint32_t* ints2, std::int32_t len1,
+                   std::int32_t len2, std::int32_t maxD)
+{
     FInts1 = ints1;
     FInts2 = ints2;
-    MaxD = std::min(std::max(len1, len2), MAX_DIAGONAL);
-    FChanges.reserve(static_cast<std::size_t>(std::max(MaxD, 1024) / 32 * 4));
+    MaxD = maxD;
+    if (FChanges.capacity() == 0)
+        FChanges.reserve(static_cast<std::size_t>(std::max(MaxD, 1024) / 32 * 4));
 
     // The diagonal arrays are left uninitialised: every entry is written before it is read,
     // and pages of diagonals the search never reaches are never touched.
@@ -43,14 +137,6 @@ bool TDiff::Execute(const std::uint32_t* ints1, const std::uint32_t* ints2, std:
         pending.pop_back();
         ok = DiffChunk(r.S1, r.S2, r.E1, r.E2, pending);
     }
-
-    if (ok)
-        FlushPending();
-    else
-        Clear();
-    LastAdd.reset();
-    LastDel.reset();
-    LastMod.reset();
     FForward = FBackward = nullptr;
     FInts1 = FInts2 = nullptr;
     return ok;
@@ -77,12 +163,12 @@ bool TDiff::DiffChunk(std::int32_t s1, std::int32_t s2, std::int32_t e1, std::in
     }
     if (s1 == e1) {
         for (std::int32_t y = s2; y < e2; ++y)
-            AddChange(s1, y);
+            Insert(s1, y);
         return true;
     }
     if (s2 == e2) {
         for (std::int32_t x = s1; x < e1; ++x)
-            DeleteChange(x);
+            Remove(x);
         return true;
     }
 
@@ -216,23 +302,70 @@ bool TDiff::DiffChunk(std::int32_t s1, std::int32_t s2, std::int32_t e1, std::in
                 }
                 // Exactly two edits in the range.
                 if (delta == 2) {
-                    DeleteChange(s1);
-                    DeleteChange(e1 - 1);
+                    Remove(s1);
+                    Remove(e1 - 1);
                 } else if (delta == -2) {
-                    AddChange(s1, s2);
-                    AddChange(e1, e2 - 1);
+                    Insert(s1, s2);
+                    Insert(e1, e2 - 1);
                 } else if (e1 == s1 + 1 || hit == -1) {
-                    AddChange(s1, s2);
-                    DeleteChange(e1 - 1);
+                    Insert(s1, s2);
+                    Remove(e1 - 1);
                 } else {
-                    DeleteChange(s1);
-                    AddChange(e1, e2 - 1);
+                    Remove(s1);
+                    Insert(e1, e2 - 1);
                 }
                 return true;
             }
         }
+
+        if (d >= FCostCap && SplitAtFurthest(d, s1, s2, e1, e2, pending)) {
+            FCapped = true;
+            return true;
+        }
     }
     return false;
+}
+
+bool TDiff::SplitAtFurthest(std::int32_t d, std::int32_t s1, std::int32_t s2, std::int32_t e1,
+                            std::int32_t e2, std::vector<TRange>& pending)
+{
+    // The furthest point of step d in each direction, counted in lines of both sequences
+    // from that direction's start, among the points inside the range. Either is on an edit
+    // path from its corner of the range, so both parts of the split can still be compared.
+    const std::int32_t base = s2 - s1;
+    const std::int32_t delta = (e1 - s1) - (e2 - s2);
+    auto inside = [&](std::int32_t x, std::int32_t y) {
+        return x >= s1 && x <= e1 && y >= s2 && y <= e2;
+    };
+    struct TPoint {
+        std::int64_t Reach = -1;
+        std::int32_t X = 0, Y = 0;
+    };
+    auto furthest = [&](const std::int32_t* diagonals, std::int32_t kFrom, std::int32_t kTo,
+                        bool forward) {
+        TPoint best;
+        for (std::int32_t k = kFrom; k <= kTo; k += 2) {
+            const std::int32_t x = diagonals[k >> 1];
+            const std::int32_t y = x + base - k;
+            const std::int64_t reach = forward ? std::int64_t{x} - s1 + y - s2 : std::int64_t{e1} - x + e2 - y;
+            if (inside(x, y) && reach > best.Reach)
+                best = {reach, x, y};
+        }
+        return best;
+    };
+    const TPoint ahead = furthest(FForward + (d & 1) * FParityStride, -d, d, true);
+    std::int32_t kFirst = std::max(delta - d, -MaxD);
+    if (((kFirst - delta - d) & 1) != 0)
+        ++kFirst;
+    const TPoint behind = furthest(FBackward + ((delta + d) & 1) * FParityStride, kFirst,
+                                   std::min(delta + d, MaxD), false);
+    const std::int64_t whole = std::int64_t{e1} - s1 + e2 - s2;
+    const TPoint& split = behind.Reach > ahead.Reach ? behind : ahead;
+    if (split.Reach <= 0 || split.Reach >= whole)
+        return false;
+    pending.push_back({split.X, split.Y, e1, e2});
+    pending.push_back({s1, s2, split.X, split.Y});
+    return true;
 }
 
 void TDiff::FlushPending()

@@ -1,6 +1,7 @@
 #include "diff/TDiffClass.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 
 #include "diff/EConvertError.h"
 #include "diff/EStringListError.h"
+#include "diff/TLineIndex.h"
 #include "diff/TLineNumbering.h"
 #include "diff/TReportLines.h"
 
@@ -189,8 +191,10 @@ TDiffClass::TDiffClass(TStrings source1, TStrings source2)
 {
 }
 
-bool TDiffClass::Compare(TDiff& diff, const std::vector<std::string_view>& lines1,
-                         const std::vector<std::string_view>& lines2)
+namespace {
+
+template <typename TLines>
+bool CompareLines(TDiff& diff, const TLines& lines1, const TLines& lines2)
 {
     constexpr std::size_t maxLines = std::numeric_limits<std::int32_t>::max();
     if (lines1.size() > maxLines || lines2.size() > maxLines)
@@ -205,6 +209,19 @@ bool TDiffClass::Compare(TDiff& diff, const std::vector<std::string_view>& lines
                         numbers2.empty() ? &none : numbers2.data(),
                         static_cast<std::int32_t>(lines1.size()),
                         static_cast<std::int32_t>(lines2.size()));
+}
+
+} // namespace
+
+bool TDiffClass::Compare(TDiff& diff, const std::vector<std::string_view>& lines1,
+                         const std::vector<std::string_view>& lines2)
+{
+    return CompareLines(diff, lines1, lines2);
+}
+
+bool TDiffClass::Compare(TDiff& diff, const TLineIndex& lines1, const TLineIndex& lines2)
+{
+    return CompareLines(diff, lines1, lines2);
 }
 
 bool TDiffClass::Execute()
@@ -225,6 +242,84 @@ TDiffClass::TStrings TDiffClass::BuildReport()
     TStrings report;
     BuildReport(report);
     return report;
+}
+
+bool TDiffClass::ForEachRestoredLine(const TLineIndex& target, const std::vector<std::string_view>& report,
+                                     const std::function<bool(std::string_view)>& emit)
+{
+    // The report read whole first: only one in the order reports are written qualifies.
+    struct TEdit {
+        bool Added;
+        bool Deleted;
+        long long Index;
+        std::string_view Text;
+    };
+    std::vector<TEdit> edits;
+    edits.reserve(report.size());
+    long long lastAdded = -1, lastRestored = -1;
+    try {
+        TReportLine parts;
+        for (std::string_view line : report) {
+            if (!SplitReportLine(line, parts))
+                return false;
+            const bool added = parts.Keyword == "Add";
+            const bool deleted = parts.Keyword == "Del";
+            if (!added && !deleted && parts.Keyword != "Mdf")
+                return false;
+            const long long index = ParseIndex(parts.IndexText);
+            long long& last = added ? lastAdded : lastRestored;
+            if (index <= last || (added && index >= static_cast<long long>(target.size())))
+                return false;
+            last = index;
+            edits.push_back({added, deleted, index, parts.Text});
+        }
+    } catch (const EConvertError&) {
+        return false;
+    }
+    const long long kept = static_cast<long long>(target.size()) -
+                           std::count_if(edits.begin(), edits.end(), [](const TEdit& e) { return e.Added; });
+    // Each restored line must land where the lines before it leave room.
+    long long built = 0, left = kept;
+    for (const TEdit& e : edits) {
+        if (e.Added)
+            continue;
+        left -= e.Index - built;
+        if (left < 0 || (!e.Deleted && left == 0))
+            return false;
+        built = e.Index + 1;
+        left -= e.Deleted ? 0 : 1;
+    }
+
+    // The target's lines that stay (those not added), in order, between the restored ones.
+    std::vector<std::size_t> addedAt;
+    for (const TEdit& e : edits)
+        if (e.Added)
+            addedAt.push_back(static_cast<std::size_t>(e.Index));
+    std::size_t next = 0, skip = 0;
+    auto nextKept = [&]() -> std::string_view {
+        while (skip < addedAt.size() && addedAt[skip] == next) {
+            ++skip;
+            ++next;
+        }
+        return target[next++];
+    };
+    long long at = 0;
+    for (const TEdit& e : edits) {
+        if (e.Added)
+            continue;
+        for (; at < e.Index; ++at)
+            if (!emit(nextKept()))
+                return true;
+        if (!e.Deleted)
+            nextKept(); // the line the old text replaces
+        if (!emit(e.Text))
+            return true;
+        ++at;
+    }
+    for (; at < built + left; ++at)
+        if (!emit(nextKept()))
+            return true;
+    return true;
 }
 
 void TDiffClass::ApplyReport(TStrings& target, const TStrings& report)

@@ -8,11 +8,14 @@
 //   "Mdf,%d,%s"  index in Lines1 of a modified line, its text in Lines1 (the old text)
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "diff/TDiff.h"
+
+class TLineIndex;
 
 class TDiffClass {
 public:
@@ -37,6 +40,7 @@ public:
     // for Lines1 and Lines2), for callers that hold the lines elsewhere.
     static bool Compare(TDiff& diff, const std::vector<std::string_view>& lines1,
                         const std::vector<std::string_view>& lines2);
+    static bool Compare(TDiff& diff, const TLineIndex& lines1, const TLineIndex& lines2);
 
     // Runs Execute and replaces the contents of report by the report lines.
     void BuildReport(TStrings& report);
@@ -52,4 +56,12 @@ public:
     // The same on views of lines: the texts they point into (and the report's) must outlive
     // target. Moving views instead of strings makes long chains of reports cheap.
     static void ApplyReport(std::vector<std::string_view>& target, const std::vector<std::string_view>& report);
+
+    // For a report in the order reports are made (added lines, and deleted and modified ones,
+    // each in increasing index, every line well-formed and inside the text): calls emit for
+    // every line that applying the report to target gives, in order, until emit returns
+    // false, and returns true; no list of the lines is built. Returns false, having called
+    // emit for nothing, for any other report: ApplyReport then says what it gives.
+    static bool ForEachRestoredLine(const TLineIndex& target, const std::vector<std::string_view>& report,
+                                    const std::function<bool(std::string_view)>& emit);
 };

@@ -1,55 +1,120 @@
 #include "diff/TLineNumbering.h"
 
+#include <cstring>
 #include <stdexcept>
 
-#include "diff/CRC32.h"
+#include "diff/TLineIndex.h"
 
 namespace {
 
 constexpr std::uint32_t EMPTY = 0xFFFFFFFFu;
 
-// Open addressing with linear probing; a slot holds the CRC of a line and its number.
+// A hash of the line's bytes, eight at a time. Only the table uses it: equal hashes are
+// confirmed by comparing the text.
+std::uint32_t HashText(std::string_view line)
+{
+    constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
+    const char* p = line.data();
+    std::size_t n = line.size();
+    std::uint64_t h = n * K;
+    while (n >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * K;
+        h ^= h >> 29;
+        p += 8;
+        n -= 8;
+    }
+    if (n > 0) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ w) * K;
+    }
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+// Open addressing with linear probing. A slot is four bytes: the line's number + 1 (0 for
+// an empty slot) in the low bits, and in the bits the numbers leave free a few bits of the
+// line's hash, which spare most text comparisons of lines that only share a slot.
+template <typename TLines>
 class TTable {
 public:
-    TTable(const std::vector<std::string_view>& lines1, const std::vector<std::string_view>& lines2)
-        : FLines1(lines1), FLines2(lines2)
+    TTable(const TLines& lines1, const TLines& lines2) : FLines1(lines1), FLines2(lines2)
     {
+        const std::uint64_t total = static_cast<std::uint64_t>(lines1.size()) + lines2.size() + 1;
+        while (FNumberBits < 32 && (std::uint64_t{1} << FNumberBits) <= total)
+            ++FNumberBits;
+        FNumberMask = FNumberBits >= 32 ? 0xFFFFFFFFu : (1u << FNumberBits) - 1;
         // The first text bounds the number of distinct lines in most comparisons; the table
-        // doubles when more than half full.
+        // doubles when more than three quarters full.
         std::size_t capacity = 1024;
-        while (capacity < 2 * lines1.size())
+        while (3 * capacity < 4 * lines1.size() + 4)
             capacity *= 2;
         Resize(capacity);
     }
 
-    // Starts loading the slot where a line with this CRC is looked for.
-    void Prefetch(std::uint32_t crc) const { __builtin_prefetch(&FSlots[Home(crc)]); }
+    // Starts loading the slot where a line with this hash is looked for.
+    void Prefetch(std::uint32_t hash) const { __builtin_prefetch(&FSlots[Home(hash)]); }
 
-    // The number of the line, given its CRC; a line not yet known gets number.
-    std::uint32_t Find(std::string_view line, std::uint32_t crc, std::uint32_t number)
+    // The number of the line, given its hash; a line not yet known gets number.
+    std::uint32_t Find(std::string_view line, std::uint32_t hash, std::uint32_t number)
     {
-        std::size_t i = Home(crc);
+        const std::uint32_t tag = Tag(hash);
+        std::size_t i = Home(hash);
         for (;;) {
-            TSlot& slot = FSlots[i];
-            if (slot.Number == EMPTY)
+            const std::uint32_t slot = FSlots[i];
+            if (slot == 0)
                 break;
-            if (slot.Crc == crc && Text(slot.Number) == line)
-                return slot.Number;
+            if ((slot & ~FNumberMask) == tag) {
+                const std::uint32_t known = (slot & FNumberMask) - 1;
+                if (Text(known) == line)
+                    return known;
+            }
             i = (i + 1) & FMask;
         }
-        FSlots[i] = TSlot{crc, number};
-        if (++FUsed * 2 > FSlots.size())
-            Resize(FSlots.size() * 2);
+        FSlots[i] = tag | (number + 1);
+        ++FUsed;
         return number;
     }
 
-private:
-    struct TSlot {
-        std::uint32_t Crc;
-        std::uint32_t Number;
-    };
+    // More than three quarters full: time to Grow.
+    bool Full() const { return FUsed * 4 > FSlots.size() * 3; }
 
-    std::size_t Home(std::uint32_t crc) const { return (crc * 0x9E3779B1u) >> FShift & FMask; }
+    // Doubles the table. The slots keep only part of each hash, so the lines known so far
+    // are hashed again, walked in text order (forEachKnown(add) calls add(line, number) for
+    // each): reading the texts in order is far quicker than in the order of the slots.
+    template <typename TForEachKnown>
+    void Grow(TForEachKnown&& forEachKnown)
+    {
+        Resize(FSlots.size() * 2);
+        // Each line's slot is prefetched AHEAD lines before it is filled.
+        constexpr std::size_t AHEAD = 16;
+        std::uint32_t hashes[AHEAD], numbers[AHEAD];
+        std::size_t count = 0;
+        auto place = [this](std::uint32_t hash, std::uint32_t number) {
+            std::size_t i = Home(hash);
+            while (FSlots[i] != 0)
+                i = (i + 1) & FMask;
+            FSlots[i] = Tag(hash) | (number + 1);
+            ++FUsed;
+        };
+        forEachKnown([&](std::string_view line, std::uint32_t number) {
+            const std::size_t k = count++ % AHEAD;
+            if (count > AHEAD)
+                place(hashes[k], numbers[k]);
+            hashes[k] = HashText(line);
+            numbers[k] = number;
+            Prefetch(hashes[k]);
+        });
+        for (std::size_t n = count > AHEAD ? count - AHEAD : 0; n < count; ++n)
+            place(hashes[n % AHEAD], numbers[n % AHEAD]);
+    }
+
+private:
+    std::size_t Home(std::uint32_t hash) const { return (hash * 0x9E3779B1u) >> FShift & FMask; }
+    std::uint32_t Tag(std::uint32_t hash) const { return FNumberBits >= 32 ? 0 : hash << FNumberBits; }
 
     std::string_view Text(std::uint32_t number) const
     {
@@ -58,77 +123,108 @@ private:
 
     void Resize(std::size_t capacity)
     {
-        std::vector<TSlot> old;
-        old.swap(FSlots);
-        FSlots.assign(capacity, TSlot{0, EMPTY});
+        // The old slots go first, so that the two tables are never held at once.
+        FSlots.clear();
+        FSlots.shrink_to_fit();
+        FSlots.assign(capacity, 0);
+        FUsed = 0;
         FMask = capacity - 1;
         FShift = 0;
         while ((std::size_t{1} << (32 - FShift)) > capacity && FShift < 31)
             ++FShift;
-        for (const TSlot& s : old) {
-            if (s.Number == EMPTY)
-                continue;
-            std::size_t i = Home(s.Crc);
-            while (FSlots[i].Number != EMPTY)
-                i = (i + 1) & FMask;
-            FSlots[i] = s;
-        }
     }
 
-    const std::vector<std::string_view>& FLines1;
-    const std::vector<std::string_view>& FLines2;
-    std::vector<TSlot> FSlots;
+    const TLines& FLines1;
+    const TLines& FLines2;
+    std::vector<std::uint32_t> FSlots;
     std::size_t FMask = 0;
     unsigned FShift = 0;
     std::size_t FUsed = 0;
+    unsigned FNumberBits = 1;
+    std::uint32_t FNumberMask = 1;
 };
 
-} // namespace
-
-void TLineNumbering::Number(const std::vector<std::string_view>& lines1,
-                            const std::vector<std::string_view>& lines2,
-                            std::vector<std::uint32_t>& numbers1,
-                            std::vector<std::uint32_t>& numbers2)
+template <typename TLines>
+void NumberLines(const TLines& lines1, const TLines& lines2, std::vector<std::uint32_t>& numbers1,
+                 std::vector<std::uint32_t>& numbers2)
 {
     if (lines1.size() + lines2.size() >= EMPTY)
         throw std::length_error("too many lines to compare");
-    TTable table(lines1, lines2);
+    TTable<TLines> table(lines1, lines2);
     const std::size_t n1 = lines1.size();
 
-    // First text: the CRCs are computed AHEAD lines early and their slots prefetched, so
+    // First text: the hashes are computed AHEAD lines early and their slots prefetched, so
     // that the table lookups, scattered over a large table, overlap.
     constexpr std::size_t AHEAD = 16;
     std::uint32_t ring[AHEAD];
     for (std::size_t i = 0; i < AHEAD && i < n1; ++i) {
-        ring[i] = HashLine(lines1[i], false, false);
+        ring[i] = HashText(lines1[i]);
         table.Prefetch(ring[i]);
     }
     numbers1.resize(n1);
     for (std::size_t i = 0; i < n1; ++i) {
-        const std::uint32_t crc = ring[i % AHEAD];
+        const std::uint32_t hash = ring[i % AHEAD];
         if (i + AHEAD < n1) {
-            const std::uint32_t next = HashLine(lines1[i + AHEAD], false, false);
+            const std::uint32_t next = HashText(lines1[i + AHEAD]);
             ring[i % AHEAD] = next;
             table.Prefetch(next);
         }
-        numbers1[i] = table.Find(lines1[i], crc, static_cast<std::uint32_t>(i));
+        numbers1[i] = table.Find(lines1[i], hash, static_cast<std::uint32_t>(i));
     }
 
     // Second text: most of its lines follow the first text in order, so each line is first
     // compared with the line after the one its predecessor matched; only the others are
     // looked up in the table.
+    // A line that misses its guess usually starts a run of changed lines: the hashes of
+    // the AHEAD lines after it are then computed at once and their slots prefetched.
     numbers2.resize(lines2.size());
+    const std::size_t n2 = lines2.size();
+    std::size_t hashed = 0; // lines2[j] for j < hashed has its hash in ring[j % AHEAD]
     std::size_t partner = static_cast<std::size_t>(-1);
-    for (std::size_t j = 0; j < lines2.size(); ++j) {
+    for (std::size_t j = 0; j < n2; ++j) {
         const std::size_t guess = partner + 1;
         if (guess < n1 && lines1[guess] == lines2[j]) {
             numbers2[j] = numbers1[guess];
             partner = guess;
             continue;
         }
-        const std::uint32_t number = table.Find(lines2[j], HashLine(lines2[j], false, false),
-                                                static_cast<std::uint32_t>(n1 + j));
+        if (hashed <= j) {
+            ring[j % AHEAD] = HashText(lines2[j]);
+            hashed = j + 1;
+        }
+        const std::uint32_t hash = ring[j % AHEAD];
+        for (; hashed < n2 && hashed <= j + AHEAD - 1; ++hashed) {
+            ring[hashed % AHEAD] = HashText(lines2[hashed]);
+            table.Prefetch(ring[hashed % AHEAD]);
+        }
+        const std::uint32_t number = table.Find(lines2[j], hash, static_cast<std::uint32_t>(n1 + j));
         numbers2[j] = number;
         partner = number < n1 ? number : guess;
+        if (table.Full()) {
+            // The first text alone never fills the table; the second may bring more.
+            table.Grow([&](auto&& add) {
+                for (std::size_t i = 0; i < n1; ++i)
+                    if (numbers1[i] == i)
+                        add(lines1[i], static_cast<std::uint32_t>(i));
+                for (std::size_t k = 0; k <= j; ++k)
+                    if (numbers2[k] == n1 + k)
+                        add(lines2[k], static_cast<std::uint32_t>(n1 + k));
+            });
+        }
     }
+}
+
+} // namespace
+
+void TLineNumbering::Number(const std::vector<std::string_view>& lines1,
+                            const std::vector<std::string_view>& lines2,
+                            std::vector<std::uint32_t>& numbers1, std::vector<std::uint32_t>& numbers2)
+{
+    NumberLines(lines1, lines2, numbers1, numbers2);
+}
+
+void TLineNumbering::Number(const TLineIndex& lines1, const TLineIndex& lines2,
+                            std::vector<std::uint32_t>& numbers1, std::vector<std::uint32_t>& numbers2)
+{
+    NumberLines(lines1, lines2, numbers1, numbers2);
 }

@@ -1,11 +1,13 @@
 // Numbers the lines of two texts so that two lines get the same number exactly when their
-// bytes are equal. Lines are looked up by their CRC-32 (HashLine) and then compared by text,
-// so different lines that share a CRC value still get different numbers.
+// bytes are equal. Lines are looked up by a hash and then compared by text, so different
+// lines that share a hash value still get different numbers.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+class TLineIndex;
 
 class TLineNumbering {
 public:
@@ -14,5 +16,8 @@ public:
     // lines2. Both texts together must hold fewer than 2^32 - 1 lines.
     static void Number(const std::vector<std::string_view>& lines1,
                        const std::vector<std::string_view>& lines2,
+                       std::vector<std::uint32_t>& numbers1, std::vector<std::uint32_t>& numbers2);
+    // The same for texts indexed in place.
+    static void Number(const TLineIndex& lines1, const TLineIndex& lines2,
                        std::vector<std::uint32_t>& numbers1, std::vector<std::uint32_t>& numbers2);
 };

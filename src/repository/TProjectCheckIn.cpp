@@ -21,13 +21,17 @@
 #include "platform/TDurableBatch.h"
 #include "platform/TPrompter.h"
 #include "platform/WorkingFile.h"
+#include "repository/ERepositoryError.h"
 #include "repository/TCatalogueCheck.h"
 #include "repository/TCheckInJournal.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
 #include "repository/TXxHash64.h"
 #include "repository/TRepoWrite.h"
+#include "repository/TTextRebuild.h"
 
+#include <algorithm>
+#include <new>
 #include <set>
 #include <sys/stat.h>
 
@@ -56,8 +60,19 @@ struct TOutContents {
     std::string Stored;
 };
 
-TOutContents ReadOutContents(const std::string& working, const std::string& stored)
+// The message when memory runs out while a file is read or compared: its name and size
+// (the larger of the working file and the stored copy), not the bare allocation error.
+[[noreturn]] void NotEnoughMemory(const std::string& working, const std::string& stored)
 {
+    struct stat ws{}, ss{};
+    const off_t wsize = stat(working.c_str(), &ws) == 0 ? ws.st_size : 0;
+    const off_t ssize = stat(stored.c_str(), &ss) == 0 ? ss.st_size : 0;
+    const long long mb = (static_cast<long long>(std::max(wsize, ssize)) + (1 << 20) - 1) >> 20;
+    throw ERepositoryError("not enough memory to compare " + working + " (" + std::to_string(mb) + " MB)");
+}
+
+TOutContents ReadOutContents(const std::string& working, const std::string& stored)
+try {
     TOutContents result;
     result.Result = StampWorkingFile(working, result.Stamp);
     if (result.Result != TWorkingResult::Done)
@@ -78,6 +93,8 @@ TOutContents ReadOutContents(const std::string& working, const std::string& stor
     result.Stored = ReadWholeFile(stored);
     result.Equal = result.Working == result.Stored;
     return result;
+} catch (const std::bad_alloc&) {
+    NotEnoughMemory(working, stored);
 }
 
 // One file's change of state, applied to the model only when the check-in commits.
@@ -223,15 +240,23 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
             std::string payload;
             bool reportFits = false;
             if (IsTextContent(contents.Stored) && IsTextContent(contents.Working)) {
-                // A report is kept only when it gives the old content back byte for byte.
-                std::string report = MakeDiffReportFromText(contents.Stored, contents.Working);
+                // A report is kept only when it gives the old content back byte for byte
+                // (checked as the rebuilt text is produced, without writing it out).
+                std::string report;
                 try {
-                    reportFits = RebuildFromReport(contents.Working, report) == contents.Stored;
-                } catch (const std::exception&) {
-                    reportFits = false;
+                    report = MakeDiffReportFromText(contents.Stored, contents.Working);
+                    try {
+                        reportFits = TTextRebuild::StepGives(contents.Working, report, contents.Stored);
+                    } catch (const std::bad_alloc&) {
+                        throw;
+                    } catch (const std::exception&) {
+                        reportFits = false;
+                    }
+                } catch (const std::bad_alloc&) {
+                    NotEnoughMemory(f->FileName, stored);
                 }
                 if (reportFits)
-                    payload = report;
+                    payload = std::move(report);
             }
             if (reportFits) {
                 try {

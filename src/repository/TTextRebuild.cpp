@@ -1,7 +1,63 @@
 #include "repository/TTextRebuild.h"
 
 #include "diff/TDiffClass.h"
+#include "diff/TLineIndex.h"
 #include "diff/TextLines.h"
+
+namespace {
+
+// The line end a text's lines are written back with, and whether its last line has one.
+struct TLineEnds {
+    bool CrLf;
+    bool Final;
+};
+
+TLineEnds LineEndsOf(std::string_view text)
+{
+    const size_t lf = text.find('\n');
+    return {lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r',
+            !text.empty() && (text.back() == '\n' || text.back() == '\r')};
+}
+
+} // namespace
+
+bool TTextRebuild::StepGives(std::string_view text, std::string_view report, std::string_view expected)
+{
+    const TLineEnds ends = LineEndsOf(text);
+    const std::string_view lineEnd = ends.CrLf ? "\r\n" : "\n";
+    const std::vector<std::string_view> reportLines = SplitTextLineViews(report);
+    // Compares the lines as they come, each followed by its line end but the last one only
+    // when the text had a final line end (known once the next line comes or all are done).
+    size_t at = 0;
+    bool same = true, pendingEnd = false;
+    auto take = [&](std::string_view line) {
+        if (pendingEnd) {
+            same = expected.substr(at, lineEnd.size()) == lineEnd;
+            at += lineEnd.size();
+        }
+        same = same && expected.substr(at, line.size()) == line;
+        at += line.size();
+        pendingEnd = true;
+        return same;
+    };
+    auto finish = [&] {
+        if (same && pendingEnd && ends.Final) {
+            same = expected.substr(at, lineEnd.size()) == lineEnd;
+            at += lineEnd.size();
+        }
+        return same && at == expected.size();
+    };
+    // A report in the order reports are made is followed over the text in place; any other
+    // is applied to a list of the lines, as a rebuild would.
+    if (TDiffClass::ForEachRestoredLine(TLineIndex(text), reportLines, take))
+        return finish();
+    std::vector<std::string_view> lines = SplitTextLineViews(text);
+    TDiffClass::ApplyReport(lines, reportLines);
+    for (std::string_view line : lines)
+        if (!take(line))
+            return false;
+    return finish();
+}
 
 void TTextRebuild::SetContent(std::string content)
 {
@@ -38,9 +94,9 @@ void TTextRebuild::ApplyReport(std::string report)
         }
         const std::string& text = *FText;
         FLines = SplitTextLineViews(text);
-        size_t lf = text.find('\n');
-        FCrLf = lf != std::string::npos && lf > 0 && text[lf - 1] == '\r';
-        FFinalLineEnd = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+        const TLineEnds ends = LineEndsOf(text);
+        FCrLf = ends.CrLf;
+        FFinalLineEnd = ends.Final;
         FLinesValid = true;
     }
     FText = nullptr;

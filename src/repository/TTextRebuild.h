@@ -23,6 +23,11 @@ public:
     // The text after the steps so far.
     const std::string& Content();
 
+    // Whether one step back from text by report gives exactly expected: what SetContent,
+    // ApplyReport and Content give, compared as it is produced instead of written out, so
+    // that neither text is copied. Report errors propagate as in ApplyReport.
+    static bool StepGives(std::string_view text, std::string_view report, std::string_view expected);
+
 private:
     std::deque<std::string> FStore;      // the texts the line views point into
     std::string FJoined;                 // the lines written back

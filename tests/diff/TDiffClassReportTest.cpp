@@ -2,12 +2,16 @@
 // the rules that stop or fail its application.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "diff/DiffReport.h"
 #include "diff/EConvertError.h"
 #include "diff/EStringListError.h"
 #include "diff/TDiffClass.h"
+#include "diff/TLineIndex.h"
+#include "diff/TextLines.h"
 
 namespace {
 
@@ -163,3 +167,49 @@ INSTANTIATE_TEST_SUITE_P(Errors, TReportFailure, testing::ValuesIn(FAIL_CASES),
                          });
 
 } // namespace
+
+// Following a report over the text in place gives what applying it to a list gives, for
+// every report it accepts; it accepts the reports comparisons make, and refuses reports out
+// of order or reaching outside the text (those are left to ApplyReport).
+TEST(TDiffClass, RestoredLinesFollowTheAppliedReport)
+{
+    std::mt19937 rng(2718);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    int accepted = 0, refused = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        const int n = pick(8);
+        for (int i = 0; i < n; ++i)
+            text += std::string(1, static_cast<char>('a' + pick(3))) + "\n";
+        std::vector<std::string> report;
+        if (round % 2 == 0) {
+            std::string before;
+            for (int i = pick(8); i > 0; --i)
+                before += std::string(1, static_cast<char>('a' + pick(3))) + "\n";
+            report = SplitTextLines(MakeDiffReportFromText(before, text));
+        } else {
+            static const char* const keys[] = {"Add", "Del", "Mdf"};
+            for (int k = pick(5); k > 0; --k)
+                report.push_back(std::string(keys[pick(3)]) + "," + std::to_string(pick(9) - 1) + ",x" +
+                                 std::to_string(k));
+        }
+        const std::vector<std::string_view> reportViews(report.begin(), report.end());
+        std::vector<std::string> followed;
+        const bool takes = TDiffClass::ForEachRestoredLine(TLineIndex(text), reportViews, [&](std::string_view l) {
+            followed.emplace_back(l);
+            return true;
+        });
+        std::vector<std::string> applied = SplitTextLines(text);
+        if (takes) {
+            ++accepted;
+            ASSERT_NO_THROW(TDiffClass::ApplyReport(applied, report)) << "round " << round;
+            ASSERT_EQ(followed, applied) << "round " << round;
+        } else {
+            ++refused;
+            ASSERT_TRUE(followed.empty());
+            ASSERT_NE(round % 2, 0) << "a report a comparison made was refused, round " << round;
+        }
+    }
+    EXPECT_GT(accepted, 2000);
+    EXPECT_GT(refused, 500);
+}

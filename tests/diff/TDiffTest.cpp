@@ -89,16 +89,16 @@ TEST(TDiff, AbsentArrayIsRefused)
     EXPECT_FALSE(diff.Execute(ints, nullptr, 2, 0));
 }
 
-TEST(TDiff, SearchBeyondTheDiagonalsGivesUp)
+TEST(TDiff, LengthsApartBeyondTheDiagonalsStillGiveAllEdits)
 {
-    // One side longer than the other by more than MAX_DIAGONAL lines, nothing in common:
-    // the search cannot reach the end diagonal, so it gives up with no records.
+    // One side longer than the other by more than MAX_DIAGONAL lines: the plain search
+    // could not reach the end diagonal, yet every edit is recorded (a comparison that
+    // gave up would leave no records, and a report that rebuilds nothing).
     const std::vector<std::uint32_t> a(static_cast<std::size_t>(TDiff::MAX_DIAGONAL) + 5, 1);
     const std::uint32_t b[] = {2};
     TDiff diff;
-    EXPECT_FALSE(diff.Execute(a.data(), b, static_cast<std::int32_t>(a.size()), 1));
-    EXPECT_EQ(diff.ChangeCount(), 0);
-    // With the one line in common the middle is found in time.
+    EXPECT_TRUE(diff.Execute(a.data(), b, static_cast<std::int32_t>(a.size()), 1));
+    EXPECT_EQ(Records(diff), (std::vector<TChangeRec>{Mdf(0, 0, 1), Del(1, TDiff::MAX_DIAGONAL + 4)}));
     const std::uint32_t c[] = {1};
     EXPECT_TRUE(diff.Execute(a.data(), c, static_cast<std::int32_t>(a.size()), 1));
     EXPECT_EQ(Records(diff), (std::vector<TChangeRec>{Del(1, TDiff::MAX_DIAGONAL + 4)}));

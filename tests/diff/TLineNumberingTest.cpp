@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "diff/CRC32.h"
+#include "diff/TLineIndex.h"
 #include "diff/TLineNumbering.h"
+#include "diff/TextLines.h"
 
 namespace {
 
@@ -60,6 +62,36 @@ TEST(TLineNumbering, RandomTextsWithRepeats)
         }
         ExpectNumbersFollowText(a, b);
     }
+}
+
+// Enough distinct lines that many share a slot of the table and some share a hash, in both
+// forms of lines (lists of views and the index of a text in place): equal lines, and only
+// they, get equal numbers.
+TEST(TLineNumbering, ManyDistinctLinesInBothForms)
+{
+    std::string text1, text2;
+    for (int i = 0; i < 150000; ++i) {
+        text1 += "x = " + std::to_string(i * 7) + ";\n";
+        text2 += "x = " + std::to_string(i * 5) + (i % 3 == 0 ? ";\r\n" : ";\n");
+    }
+    const std::vector<std::string_view> views1 = SplitTextLineViews(text1);
+    const std::vector<std::string_view> views2 = SplitTextLineViews(text2);
+    const TLineIndex index1(text1), index2(text2);
+    std::vector<std::uint32_t> v1, v2, x1, x2;
+    TLineNumbering::Number(views1, views2, v1, v2);
+    TLineNumbering::Number(index1, index2, x1, x2);
+    EXPECT_EQ(x1, v1);
+    EXPECT_EQ(x2, v2);
+    // A line of the second text has the number of its equal in the first, if any.
+    for (std::size_t j = 0; j < views2.size(); ++j) {
+        const int value = static_cast<int>(j) * 5;
+        if (value % 7 == 0)
+            ASSERT_EQ(v2[j], static_cast<std::uint32_t>(value / 7)) << views2[j];
+        else
+            ASSERT_EQ(v2[j], views1.size() + j) << views2[j];
+    }
+    for (std::size_t i = 0; i < views1.size(); ++i)
+        ASSERT_EQ(v1[i], i);
 }
 
 TEST(TLineNumbering, EmptyTexts)

@@ -1,10 +1,11 @@
-// Text split into lines and joined again.
+// Text split into lines (as lists and as an index of the text in place) and joined again.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "diff/TLineIndex.h"
 #include "diff/TextLines.h"
 
 namespace {
@@ -20,11 +21,21 @@ struct TSplitCase {
 
 class TTextSplit : public testing::TestWithParam<TSplitCase> {};
 
+TLines Indexed(std::string_view text)
+{
+    const TLineIndex index(text);
+    TLines lines;
+    for (std::size_t i = 0; i < index.size(); ++i)
+        lines.emplace_back(index[i]);
+    return lines;
+}
+
 TEST_P(TTextSplit, Lines)
 {
     EXPECT_EQ(SplitTextLines(GetParam().Text), GetParam().Lines);
     const auto views = SplitTextLineViews(GetParam().Text);
     EXPECT_EQ(TLines(views.begin(), views.end()), GetParam().Lines);
+    EXPECT_EQ(Indexed(GetParam().Text), GetParam().Lines);
 }
 
 const TSplitCase SPLIT_CASES[] = {
@@ -36,6 +47,7 @@ const TSplitCase SPLIT_CASES[] = {
     {"CrLfAndLoneCrAndLf", "a\rb\r\nc\nd", {"a", "b", "c", "d"}},
     {"CrThenCrLf", "a\r\r\nb", {"a", "", "b"}},
     {"LfThenCr", "a\n\rb", {"a", "", "b"}},
+    {"LastLineEndsInCr", "a\n\r", {"a", ""}},
     {"BlanksKept", " a \t\n", {" a \t"}},
     {"NulEndsText", "ab\0cd\nef"s, {"ab"}},
     {"NulAtLineStart", "ab\n\0cd"s, {"ab"}},
@@ -82,6 +94,7 @@ TEST(TextLines, RandomTextsAcrossBlockBoundaries)
         ASSERT_EQ(SplitTextLines(text), ReferenceSplit(text)) << "case " << n;
         const auto views = SplitTextLineViews(text);
         ASSERT_EQ(TLines(views.begin(), views.end()), ReferenceSplit(text)) << "case " << n;
+        ASSERT_EQ(Indexed(text), ReferenceSplit(text)) << "case " << n;
     }
 }
 

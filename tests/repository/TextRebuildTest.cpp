@@ -60,3 +60,52 @@ TEST(TextRebuild, AChainOfReportsEqualsTheStepByStepRebuild)
     RecordProperty("ChainedSteps", chainedSteps);
     EXPECT_GT(chainedSteps, 400); // the walk did follow reports with reports
 }
+
+// The check-in's test of a report compares the rebuilt text as it is produced; it must agree
+// with writing the rebuilt text out and comparing, for the right text and for texts that
+// differ from it by a byte, a line end or a final line end.
+TEST(TextRebuild, StepGivesAgreesWithTheWrittenRebuild)
+{
+    std::mt19937 random(11);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto text = [&]() {
+        static const char* lines[] = {"a", "b", "", "c d"};
+        static const char* ends[] = {"\n", "\r\n", "\r"};
+        std::string t;
+        const int n = pick(6);
+        const char* eol = ends[pick(3)];
+        for (int i = 0; i < n; ++i)
+            t += std::string(lines[pick(4)]) + (i + 1 < n || pick(2) ? (pick(8) ? eol : ends[pick(3)]) : "");
+        return t;
+    };
+    int fits = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const std::string before = text(), after = text();
+        std::string report = MakeDiffReportFromText(before, after);
+        if (round % 7 == 0 && !report.empty())
+            report.erase(report.size() / 2, 1); // a damaged report
+        std::vector<std::string> candidates = {before, before + "\n", before.substr(0, before.size() / 2)};
+        if (!before.empty()) {
+            candidates.push_back(before.substr(0, before.size() - 1));
+            std::string flipped = before;
+            flipped[static_cast<size_t>(pick(static_cast<int>(before.size())))] ^= 1;
+            candidates.push_back(flipped);
+        }
+        for (const std::string& expected : candidates) {
+            bool written = false, streamed = false;
+            try {
+                written = TProject::RebuildFromReport(after, report) == expected;
+            } catch (const std::exception&) {
+                written = false;
+            }
+            try {
+                streamed = TTextRebuild::StepGives(after, report, expected);
+            } catch (const std::exception&) {
+                streamed = false;
+            }
+            ASSERT_EQ(streamed, written) << "round " << round;
+            fits += written;
+        }
+    }
+    EXPECT_GT(fits, 1000); // most reports did give their text back
+}
