@@ -4,8 +4,8 @@
 # FILES and MB in the environment choose another tree (FILES=50000 MB=400: 50,000 files).
 # - first import: `new`, `add` of every file, `checkin --all` (every stored copy durable)
 #   against git's `init` + `add -A` + `commit` of the same tree;
-# - `open` of the imported project (every file compared with its stored copy, page cache
-#   warm) against `diff -rq` over the tree and a copy of it.
+# - `open` of the imported project (every file checked for outside changes, page cache
+#   warm) against `diff -rq` over the tree and a copy of it, and against `git status`.
 set -euo pipefail
 CLI=$(readlink -f "$1")
 W=${2:-/tmp/perf/qtree}
@@ -47,9 +47,13 @@ hyperfine -r "$RUNS" --prepare "$unlock; sync" --export-json import.json \
 rm -rf imp.*
 "$W/qimport.sh"
 "$CLI" --home "$W/qhome" verify | tail -1
+# A git repository of the tree for `git status` (nothing changed).
+rm -rf "$W/gstatus" && GIT_DIR="$W/gstatus" GIT_WORK_TREE="$W/tree" sh -c \
+  'git init -q && git -C "$GIT_WORK_TREE" add -A && git -C "$GIT_WORK_TREE" commit -q -m import'
 hyperfine -w 1 -r "$RUNS" -i --export-json open.json \
   -n 'diff -rq tree copy' "diff -rq $W/tree $W/copy" \
-  -n 'quarvel-cli open (all files compared)' "$CLI --home $W/qhome --no open Tree"
+  -n 'quarvel-cli open (every file checked)' "$CLI --home $W/qhome --no open Tree" \
+  -n 'git status' "git --git-dir=$W/gstatus --work-tree=$W/tree status --porcelain"
 for c in "diff -rq $W/tree $W/copy" "$CLI --home $W/qhome --no open Tree"; do
   printf '%-40.40s peak KiB %s\n' "$c" "$({ /usr/bin/time -f %M $c >/dev/null; } 2>&1 | tail -1)"
 done
@@ -60,5 +64,7 @@ rs = json.load(open(sys.argv[1]))["results"]
 for r in rs:
     print("%-40s median %8.3f s  min %8.3f  max %8.3f" % (r["command"], r["median"], r["min"], r["max"]))
 print("ratio (second / first): %.2f" % (rs[1]["median"] / rs[0]["median"]))
+if len(rs) > 2:
+    print("ratio (second / third): %.2f" % (rs[1]["median"] / rs[2]["median"]))
 EOP
 done

@@ -5,6 +5,8 @@
 //                   for changes made outside the program) and its lists painted, the first
 //                   time after the files were checked in
 //   appear-again    the same once more (as at the next start of the program)
+//   all-rows-filled from the start of appear-again until every row of the file list has its
+//                   time and size (a long list fills them while the program is idle)
 //   fill-all        every list filled afresh (as after opening the project)
 //   outside-change  another root adds a file; the window reads the repository again and
 //                   refills the lists the change concerns (file, check-in and project lists)
@@ -92,7 +94,15 @@ int main(int argc, char** argv)
     };
     for (const char* name : {"appear-first", "appear-again"}) {
         std::unique_ptr<TFmMain> shown;
+        QElapsedTimer clock;
+        clock.start();
         std::printf("%-15s %8.1f ms\n", name, Milliseconds([&] { shown = appear(); }));
+        QTreeWidget* list = shown->lvFiles();
+        const int last = list->topLevelItemCount() - 1;
+        while (last >= 0 && list->topLevelItem(last)->text(3).isEmpty())
+            QApplication::processEvents();
+        if (std::string(name) == "appear-again")
+            std::printf("all-rows-filled %8.1f ms\n", static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
 
     TFmMain window;

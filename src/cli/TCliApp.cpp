@@ -8,6 +8,7 @@
 #include "repository/TFolderTreeText.h"
 #include "repository/TProjects.h"
 #include "repository/TRepositoryStatus.h"
+#include "repository/TStatCache.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <unordered_set>
 
@@ -359,12 +361,18 @@ int TCliApp::Status(const Args& a)
     TProject* project = CurrentProject();
     if (!project)
         return 1;
+    // Checked-out files known unchanged since they were last compared are not read.
+    TStatCache cache(Repo->ProgramFolder() + TStatCache::FileName);
+    cache.Load();
+    std::set<int32_t> ids;
     for (int i = 0; i < project->FileCount(); ++i) {
         TpjFile* f = project->Files(i);
-        const TFileStatus status = TRepositoryStatus::Of(*f);
+        ids.insert(f->Id);
+        const TFileStatus status = TRepositoryStatus::Of(*f, &cache);
         Out << StateName(f->State) << '\t' << TRepositoryStatus::ChangeText(status) << '\t' << f->Folder << '\t'
             << f->FileName << '\n';
     }
+    cache.Save(project->Id, ids);
     return 0;
 }
 

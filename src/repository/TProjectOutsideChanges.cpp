@@ -15,6 +15,7 @@
 #include "platform/WorkingFile.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
+#include "repository/TStatCache.h"
 #include "repository/WorkingFolders.h"
 
 #include <cerrno>
@@ -33,15 +34,17 @@ constexpr size_t kSummaryPaths = 3;
 enum class TChange { None, Missing, Content };
 
 // Missing, whatever the state; or, checked in or marked for deletion, different from the
-// stored copy.
-TChange ChangeOf(const TpjFile& file)
+// stored copy. With a cache, a file whose identity is unchanged since it was last found
+// equal is not read.
+TChange ChangeOf(const TpjFile& file, TStatCache* cache = nullptr)
 {
     if (!FileExists(file.FileName))
         return TChange::Missing;
-    if ((file.State == fsIn || file.State == fsDelete) &&
-        !SameFileContent(file.FileName, file.StoredPath()))
-        return TChange::Content;
-    return TChange::None;
+    if (file.State != fsIn && file.State != fsDelete)
+        return TChange::None;
+    const bool same = cache ? cache->SameContent(file.Owner->Id, file.Id, file.FileName, file.StoredPath())
+                            : SameFileContent(file.FileName, file.StoredPath());
+    return same ? TChange::None : TChange::Content;
 }
 
 bool ChangedOutside(const TpjFile& file)
@@ -58,10 +61,14 @@ struct TFound {
 TFound Detect(const TProject& project, const std::set<int32_t>& skip)
 {
     const int32_t count = project.FileCount();
+    TStatCache cache(project.Owner->ProgramFolder() + TStatCache::FileName);
+    cache.Load();
     TFound found;
+    std::set<int32_t> ids;
     for (int32_t i = 0; i < count; ++i) {
         const TpjFile* file = project.Files(i);
-        const TChange change = skip.count(file->Id) ? TChange::None : ChangeOf(*file);
+        ids.insert(file->Id);
+        const TChange change = skip.count(file->Id) ? TChange::None : ChangeOf(*file, &cache);
         if (change != TChange::None)
             found.Changed.push_back(file);
         if (change == TChange::Missing)
@@ -69,6 +76,7 @@ TFound Detect(const TProject& project, const std::set<int32_t>& skip)
         project.Progress(count, count);
     }
     project.Progress(count, count);
+    cache.Save(project.Id, ids);
     return found;
 }
 

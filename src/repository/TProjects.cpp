@@ -12,6 +12,7 @@
 #include "repository/TCheckInJournal.h"
 #include "repository/TRepoLock.h"
 #include "repository/TRepoWrite.h"
+#include "repository/TStatCache.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -88,17 +89,20 @@ void TProjects::RecoverInterrupted()
             if (PathExists(folder + TCheckInJournal::FileName))
                 TCheckInJournal::Recover(folder);
     }
-    // Temporary catalogue and generation files of a process stopped while writing them.
+    // Temporary catalogue, generation and stat cache files of a process stopped while writing
+    // them.
     const std::string prefix = ".projects.bin" + std::string(TempMarker);
     const std::string checkPrefix = ".projects.chk" + std::string(TempMarker);
     const std::string genPrefix = "." + std::string(TRepoGeneration::FileName) + TempMarker;
+    const std::string statPrefix = "." + std::string(TStatCache::FileName) + TempMarker;
     if (DIR* dir = opendir(FProgramFolder.c_str())) {
         std::vector<std::string> leftovers;
         while (dirent* entry = readdir(dir)) {
             std::string name = entry->d_name;
             if (name.compare(0, prefix.size(), prefix) == 0 ||
                 name.compare(0, checkPrefix.size(), checkPrefix) == 0 ||
-                name.compare(0, genPrefix.size(), genPrefix) == 0)
+                name.compare(0, genPrefix.size(), genPrefix) == 0 ||
+                name.compare(0, statPrefix.size(), statPrefix) == 0)
                 leftovers.push_back(FProgramFolder + name);
         }
         closedir(dir);

@@ -2,8 +2,9 @@
 
 #include "platform/FileHelpers.h"
 #include "repository/TProjects.h"
+#include "repository/TStatCache.h"
 
-TFileStatus TRepositoryStatus::Of(const TpjFile& file)
+TFileStatus TRepositoryStatus::Of(const TpjFile& file, TStatCache* cache)
 {
     TFileStatus status;
     status.Id = file.Id;
@@ -11,7 +12,8 @@ TFileStatus TRepositoryStatus::Of(const TpjFile& file)
     status.Missing = !platform::FileExists(file.FileName);
     if (file.State == fsOut && !status.Missing) {
         try {
-            status.Edited = !platform::SameFileContent(file.FileName, file.StoredPath());
+            status.Edited = cache ? !cache->SameContent(file.Owner->Id, file.Id, file.FileName, file.StoredPath())
+                                  : !platform::SameFileContent(file.FileName, file.StoredPath());
         } catch (const std::exception&) {
             status.Edited = true;
         }

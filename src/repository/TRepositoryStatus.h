@@ -28,9 +28,13 @@ struct TFolderTotals {
     int32_t Pending = 0;   // files not checked in
 };
 
+class TStatCache;
+
 class TRepositoryStatus {
 public:
-    static TFileStatus Of(const TpjFile& file);
+    // With a cache (loaded by the caller, saved when done), a checked-out file whose identity
+    // is unchanged since it was last found equal to its stored copy is not read.
+    static TFileStatus Of(const TpjFile& file, TStatCache* cache = nullptr);
     // "Edit", "Missing" or empty: the change column of the lists.
     static const char* ChangeText(const TFileStatus& status);
     // The files whose folder is exactly folderPath (sub-folders do not count).

@@ -1,4 +1,5 @@
 #include "repository/RepoTestSupport.h"
+#include "repository/TStatCache.h"
 
 #include "platform/EFileError.h"
 #include "platform/IoLayer.h"
@@ -133,6 +134,9 @@ TEST(OutsideChanges, OperationsThatRunTheCheckDoNothingWhenRefused)
 TEST(OutsideChanges, AnUnreadableWorkingFileRaisesTheOpenError)
 {
     TFourFiles f;
+    // Without a cache entry for it the file is read (a file made unreadable by chmod also
+    // changes its identity, so the cache would not spare it either).
+    std::remove((f.Box.Program() + TStatCache::FileName).c_str());
     io::TIoHookGuard hook(io::FailNth(io::TIoKind::Open, 1, EACCES, "in.c"));
     EXPECT_THROW(f.P->CheckOutsideChanges(), EFileError);
 }

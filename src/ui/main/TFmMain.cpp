@@ -18,6 +18,7 @@
 #include "ui/main/TExStatusBar.h"
 #include "ui/main/TFmAbout.h"
 #include "ui/main/TGuiPrompter.h"
+#include "ui/main/TLazyRowFiller.h"
 #include "ui/main/TListTexts.h"
 #include "ui/main/TMainActions.h"
 #include "ui/main/TStateImageList.h"
@@ -295,6 +296,7 @@ QWidget* TFmMain::CreateFilesPage()
                            QStringLiteral("Latest check in Time"), QStringLiteral("Size")},
                           {100, 350, 100, 50}, FSplFiles);
     FLvFiles->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    FFileDetails = new TLazyRowFiller(FLvFiles, this);
     FSplFiles->addWidget(FTvFiles);
     FSplFiles->addWidget(FLvFiles);
     FSplFiles->setStretchFactor(0, 0);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
 class QActionGroup;
@@ -27,6 +28,7 @@ class QTreeWidgetItem;
 class TExStatusBar;
 class TGuiPrompter;
 class THelpHandler;
+class TLazyRowFiller;
 class TMainActions;
 class TProject;
 class TProjectCommands;
@@ -65,6 +67,10 @@ public:
     void FillProjList();
     void FillFolderTree();
     void FillFileList(QTreeWidgetItem* node = nullptr); // null: the top node
+    // A project of more files than this fills the file list's time and size columns lazily.
+    static constexpr int LazyFileRows = 2000;
+    // Fills every row of the file list that still waits for its time and size.
+    void FinishFileList();
     void FillCheckInList();
     void FillHisList(const QStringList& paths = QStringList()); // empty: no filter
     // All five, in the order that follows opening, creating or deleting a project.
@@ -158,6 +164,7 @@ private:
     int FirstStartWidth(const QTreeWidget* list, int column) const;
     void PlaceProgressBar();
     void SortCheckInList();
+    static void FillFileDetails(QTreeWidgetItem* row, const std::string& path);
     void ScheduleUpdate();
     // Runs an action if, after an update of the enabling, it is enabled.
     void RunIfEnabled(QAction* action);
@@ -197,6 +204,8 @@ private:
     QSplitter* FSplFiles = nullptr;
     QTreeWidget* FTvFiles = nullptr;
     QTreeWidget* FLvFiles = nullptr;
+    // The file list's time and size columns, filled a slice at a time in a long list.
+    TLazyRowFiller* FFileDetails = nullptr;
     QTreeWidget* FLvCheckIn = nullptr;
     QTreeWidget* FLvHis = nullptr;
     QTreeWidget* FLvProj = nullptr;

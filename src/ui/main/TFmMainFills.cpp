@@ -7,7 +7,9 @@
 #include "repository/TProjects.h"
 #include "repository/TRepoChange.h"
 #include "repository/TRepositoryStatus.h"
+#include "repository/TStatCache.h"
 #include "ui/main/TFolderTree.h"
+#include "ui/main/TLazyRowFiller.h"
 #include "ui/main/TListKeeper.h"
 #include "ui/main/TListTexts.h"
 #include "ui/main/TRepoWatcher.h"
@@ -22,6 +24,9 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <memory>
+#include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -257,6 +262,7 @@ void TFmMain::FillFileList(QTreeWidgetItem* node)
     FFilesFolder = folderText;
 
     FLvFiles->setUpdatesEnabled(false);
+    FFileDetails->Stop(); // before its rows go
     FLvFiles->clear();
     if (!current) {
         FLvFiles->setUpdatesEnabled(true);
@@ -284,18 +290,27 @@ void TFmMain::FillFileList(QTreeWidgetItem* node)
         rows.append(row);
     }
 
-    // File rows: the files whose folder is this node's.
+    // File rows: the files whose folder is this node's. Their time and size are read from the
+    // disk; in a long list they are filled a slice at a time, the rows in view first.
     const int count = current->FileCount();
+    const bool lazy = count > LazyFileRows;
+    std::vector<QTreeWidgetItem*> waiting;
+    std::vector<std::string> paths;
     for (int i = 0; i < count; ++i) {
-        UpdateProgress(i + 1, count);
+        if (!lazy)
+            UpdateProgress(i + 1, count);
         const TpjFile* f = current->Files(i);
         if (f->Folder != folder)
             continue;
         auto* row = new QTreeWidgetItem;
         row->setText(0, Q(platform::ExtractFileName(f->FileName)));
         row->setText(1, Q(f->FileName));
-        row->setText(2, TListTexts::DateText(platform::FileTimeOf(f->FileName)));
-        row->setText(3, TListTexts::SizeText(platform::FileSizeOf(f->FileName)));
+        if (lazy) {
+            waiting.push_back(row);
+            paths.push_back(f->FileName);
+        } else {
+            FillFileDetails(row, f->FileName);
+        }
         row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         row->setIcon(0, TStateImageList::Icon(FileIcon(f->State)));
         row->setData(0, PayloadRole, f->Id);
@@ -305,7 +320,28 @@ void TFmMain::FillFileList(QTreeWidgetItem* node)
     FLvFiles->addTopLevelItems(rows);
     kept.Restore(FLvFiles);
     FLvFiles->setUpdatesEnabled(true);
+    if (lazy) {
+        // The paths as the model held them at the fill: a row is filled from its own path.
+        auto byRow = std::make_shared<std::unordered_map<QTreeWidgetItem*, std::string>>();
+        for (size_t i = 0; i < waiting.size(); ++i)
+            byRow->emplace(waiting[i], std::move(paths[i]));
+        FFileDetails->Start(std::move(waiting), [byRow](QTreeWidgetItem* row) {
+            if (auto it = byRow->find(row); it != byRow->end())
+                FillFileDetails(row, it->second);
+        });
+    }
     ScheduleUpdate();
+}
+
+void TFmMain::FinishFileList()
+{
+    FFileDetails->FinishAll();
+}
+
+void TFmMain::FillFileDetails(QTreeWidgetItem* row, const std::string& path)
+{
+    row->setText(2, TListTexts::DateText(platform::FileTimeOf(path)));
+    row->setText(3, TListTexts::SizeText(platform::FileSizeOf(path)));
 }
 
 void TFmMain::FillCheckInList()
@@ -317,14 +353,19 @@ void TFmMain::FillCheckInList()
     FLvCheckIn->clear();
     QList<QTreeWidgetItem*> rows;
     if (current) {
+        // Checked-out files known unchanged since they were last compared are not read.
+        TStatCache cache(FProjects->ProgramFolder() + TStatCache::FileName);
+        cache.Load();
+        std::set<int32_t> ids;
         const int count = current->FileCount();
         for (int i = 0; i < count; ++i) {
             UpdateProgress(i + 1, count);
             const TpjFile* f = current->Files(i);
+            ids.insert(f->Id);
             if (f->State == fsIn)
                 continue;
             // The change column follows the repository's one rule (as quarvel-cli status does).
-            const TFileStatus status = TRepositoryStatus::Of(*f);
+            const TFileStatus status = TRepositoryStatus::Of(*f, &cache);
             auto* row = new QTreeWidgetItem;
             row->setText(0, Q(platform::ExtractFileName(f->FileName)));
             row->setText(1, Q(FileStateName(f->State)));
@@ -336,6 +377,7 @@ void TFmMain::FillCheckInList()
             TListKeeper::SetKey(row, FileKey(f->Id));
             rows.append(row);
         }
+        cache.Save(current->Id, ids);
     }
     FLvCheckIn->addTopLevelItems(rows);
     SortCheckInList();
@@ -348,11 +390,8 @@ void TFmMain::SortCheckInList()
 {
     const int column = FSortColumn;
     const bool descending = FSortDescending;
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(FLvCheckIn->topLevelItemCount());
-    while (FLvCheckIn->topLevelItemCount() > 0)
-        rows.append(FLvCheckIn->takeTopLevelItem(FLvCheckIn->topLevelItemCount() - 1));
-    std::reverse(rows.begin(), rows.end());
+    // All rows out in one step (one at a time costs a notification each).
+    QList<QTreeWidgetItem*> rows = FLvCheckIn->invisibleRootItem()->takeChildren();
     std::stable_sort(rows.begin(), rows.end(), [column, descending](QTreeWidgetItem* a, QTreeWidgetItem* b) {
         const int c = QString::compare(a->text(column), b->text(column), Qt::CaseInsensitive);
         return descending ? c > 0 : c < 0;

@@ -3,6 +3,7 @@
 #include "MainTestSupport.h"
 
 #include "app/TSettings.h"
+#include "platform/FileHelpers.h"
 #include "platform/TDateTime.h"
 #include "ui/main/TExStatusBar.h"
 #include "ui/main/TListTexts.h"
@@ -138,6 +139,30 @@ TEST_F(MainFill, FolderTreeAndFileList)
     w.Actions().actRefresh->trigger();
     EXPECT_EQ(lv->topLevelItemCount(), 7);
     EXPECT_EQ(tv->currentItem(), topNode->child(0));
+}
+
+// A long file list shows its rows at once and fills each row's time and size from its own
+// file while the program is idle, also when it is filled again before it was done.
+TEST_F(MainFill, ALongFileListFillsTimesAndSizesWhileIdle)
+{
+    TProject* p = NewProject("Big");
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i <= TFmMain::LazyFileRows; ++i)
+        files.push_back({"f" + std::to_string(i) + ".c", std::string(static_cast<size_t>(1 + i % 97), 'x')});
+    AddFiles(p, files, "Big\\");
+    TFmMain& w = Start();
+    w.show();
+    QTreeWidget* lv = w.lvFiles();
+    ASSERT_EQ(lv->topLevelItemCount(), static_cast<int>(files.size()));
+    w.FillFileList(); // again, while rows of the first fill may still wait
+    ASSERT_TRUE(WaitFor([&] { return !lv->topLevelItem(lv->topLevelItemCount() - 1)->text(3).isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !Column(lv, 3).contains(QString()); }));
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = lv->topLevelItem(i);
+        const std::string path = row->text(1).toStdString();
+        EXPECT_EQ(row->text(3), TListTexts::SizeText(platform::FileSizeOf(path))) << path;
+        EXPECT_EQ(row->text(2), TListTexts::DateText(platform::FileTimeOf(path))) << path;
+    }
 }
 
 TEST_F(MainFill, SizeTexts)
