@@ -108,8 +108,11 @@ public:
         bool IsText = true;
         std::exception_ptr Error;
     };
+    // `wanted` (when given) names the versions the visitor needs: the others are not written
+    // out, so a walk that wants one version costs the steps, not one whole text per step.
     void WalkVersions(int32_t fileId, bool isText,
-                      const std::function<bool(const TWalkedVersion&)>& visit, int32_t alsoAt = -1);
+                      const std::function<bool(const TWalkedVersion&)>& visit, int32_t alsoAt = -1,
+                      const std::function<bool(int32_t position, bool before)>& wanted = nullptr);
     // Throws ERepositoryError when check-in `position` recorded a checksum of that version
     // of the file and the version (null: none) does not hash to it.
     void CheckVersionSum(int32_t position, int32_t fileId, bool before, const std::string* version) const;

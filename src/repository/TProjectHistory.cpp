@@ -229,6 +229,7 @@ std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32
 
     std::optional<std::string> version;
     std::exception_ptr error;
+    isText = true; // an out parameter: what the caller passed in means nothing
     WalkVersions(
         fileId, isText,
         [&](const TWalkedVersion& v) {
@@ -240,7 +241,7 @@ std::optional<std::string> TProject::GetVersion(const TpjHistory* history, int32
                 version = *v.Content;
             return false;
         },
-        target);
+        target, [&](int32_t position, bool wantedBefore) { return position == target && wantedBefore == before; });
     Progress(count, count);
     if (error)
         std::rethrow_exception(error);

@@ -13,7 +13,8 @@
 using namespace platform;
 
 void TProject::WalkVersions(int32_t fileId, bool isText,
-                            const std::function<bool(const TWalkedVersion&)>& visit, int32_t alsoAt)
+                            const std::function<bool(const TWalkedVersion&)>& visit, int32_t alsoAt,
+                            const std::function<bool(int32_t position, bool before)>& wanted)
 {
     // The stored copy and the reports are read as one state: no writer between them.
     TRepoLock::TGuard lock(Owner->Lock());
@@ -21,7 +22,7 @@ void TProject::WalkVersions(int32_t fileId, bool isText,
     const int32_t count = HistoryCount();
     bool stopped = false;
     auto give = [&](int32_t position, bool before, const std::string* content, std::exception_ptr error) {
-        if (stopped)
+        if (stopped || (wanted && !wanted(position, before)))
             return;
         if (position < FRebuildFrom)
             error = std::make_exception_ptr(ERepositoryError(
@@ -49,6 +50,12 @@ void TProject::WalkVersions(int32_t fileId, bool isText,
     };
 
     TTextRebuild text;
+    // The text after the steps so far, written out only for a version the visitor wants.
+    auto giveText = [&](int32_t position, bool before) {
+        if (stopped || (wanted && !wanted(position, before)))
+            return;
+        give(position, before, &text.Content(), nullptr);
+    };
     try {
         if (TpjFile* file = FindFile(fileId)) {
             std::string content = ReadWholeFile(file->StoredPath());
@@ -101,9 +108,9 @@ void TProject::WalkVersions(int32_t fileId, bool isText,
                 fail(i);
                 continue;
             }
-            give(i, true, &text.Content(), nullptr);
+            giveText(i, true);
         } else if (word == ActionChange) {
-            give(i, false, &text.Content(), nullptr);
+            giveText(i, false);
             try {
                 if (action.compare(6, 6, ActionBackup) != 0) {
                     text.ApplyReport(action.substr(6));
@@ -116,7 +123,7 @@ void TProject::WalkVersions(int32_t fileId, bool isText,
                 fail(i);
                 continue;
             }
-            give(i, true, &text.Content(), nullptr);
+            giveText(i, true);
         } else {
             pending.push_back(i);
         }

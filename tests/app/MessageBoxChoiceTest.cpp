@@ -15,18 +15,17 @@
 
 namespace {
 
-// Runs `act` on the message box once it is up.
+// Runs `act` on the message box once it is up; polls by re-arming a timer that owns a copy of
+// `act` (no object refers to itself, so nothing outlives the test).
 void WhenShown(const std::function<void(QMessageBox&)>& act)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
+    QTimer::singleShot(0, [act] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             act(*box);
             return;
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        QTimer::singleShot(10, [act] { WhenShown(act); });
+    });
 }
 
 QStringList Captions(const QMessageBox& box)

@@ -34,18 +34,17 @@ using namespace dvtest;
 
 namespace {
 
-// Runs `answer` on the next modal dialog, once it is up.
+// Runs `answer` on the next modal dialog, once it is up; polls by re-arming a timer that owns a
+// copy of `answer` (no object refers to itself, so nothing outlives the test).
 void AnswerNextModal(std::function<void(QWidget*)> answer)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, poll] {
+    QTimer::singleShot(0, [answer] {
         if (QWidget* m = QApplication::activeModalWidget()) {
             answer(m);
             return;
         }
-        QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        QTimer::singleShot(5, [answer] { AnswerNextModal(answer); });
+    });
 }
 
 std::string ReadBytes(const std::string& path)
