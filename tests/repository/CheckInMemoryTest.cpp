@@ -30,6 +30,11 @@ long long AddressSpace()
 
 TEST(CheckInMemory, RunningOutNamesTheFileAndItsSize)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves more address space than any such limit leaves, and ends
+    // the process on a failed allocation instead of throwing.
+    GTEST_SKIP() << "not measurable under the address sanitizer";
+#endif
     TRepoSandbox box;
     TProject* p = box.OpenNewProject();
     ASSERT_NE(p, nullptr);
