@@ -38,13 +38,17 @@ enum class TChange { None, Missing, Content };
 // equal is not read.
 TChange ChangeOf(const TpjFile& file, TStatCache* cache = nullptr)
 {
+    const bool compared = file.State == fsIn || file.State == fsDelete;
+    if (cache && compared) {
+        bool missing = false;
+        const bool same = cache->SameContent(file.Owner->Id, file.Id, file.FileName, file.StoredPath(), &missing);
+        return missing ? TChange::Missing : same ? TChange::None : TChange::Content;
+    }
     if (!FileExists(file.FileName))
         return TChange::Missing;
-    if (file.State != fsIn && file.State != fsDelete)
+    if (!compared)
         return TChange::None;
-    const bool same = cache ? cache->SameContent(file.Owner->Id, file.Id, file.FileName, file.StoredPath())
-                            : SameFileContent(file.FileName, file.StoredPath());
-    return same ? TChange::None : TChange::Content;
+    return SameFileContent(file.FileName, file.StoredPath()) ? TChange::None : TChange::Content;
 }
 
 bool ChangedOutside(const TpjFile& file)

@@ -148,13 +148,19 @@ bool TStatCache::Trusted(const TEntry& e) const
     return true;
 }
 
-bool TStatCache::SameContent(int32_t projectId, int32_t fileId, const std::string& working, const std::string& stored)
+bool TStatCache::SameContent(int32_t projectId, int32_t fileId, const std::string& working, const std::string& stored,
+                             bool* workingMissing)
 {
     // Both identities are taken before the contents are read: a change after that alters
     // the change time, which the next check then sees.
     struct stat ws{}, ss{};
-    const bool known = ::stat(working.c_str(), &ws) == 0 && ::stat(stored.c_str(), &ss) == 0 &&
-                       S_ISREG(ws.st_mode) && S_ISREG(ss.st_mode);
+    const bool workingThere = !working.empty() && ::stat(working.c_str(), &ws) == 0 && S_ISREG(ws.st_mode);
+    if (workingMissing) {
+        *workingMissing = !workingThere;
+        if (!workingThere)
+            return false;
+    }
+    const bool known = workingThere && ::stat(stored.c_str(), &ss) == 0 && S_ISREG(ss.st_mode);
     const TKey key{projectId, fileId};
     auto it = FEntries.find(key);
     if (known && it != FEntries.end() && it->second.Path == working && Trusted(it->second) &&

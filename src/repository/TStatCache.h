@@ -38,8 +38,11 @@ public:
     void Load();
     // True when the working file equals its stored copy: by the cache when its entry is
     // trusted, else by reading both (errors of the reading propagate, as from
-    // SameFileContent). An equal pair is recorded, an unequal one forgotten.
-    bool SameContent(int32_t projectId, int32_t fileId, const std::string& working, const std::string& stored);
+    // SameFileContent). An equal pair is recorded, an unequal one forgotten. With
+    // workingMissing, a working path that is no regular file gives false and sets it
+    // (one look at the file for both questions).
+    bool SameContent(int32_t projectId, int32_t fileId, const std::string& working, const std::string& stored,
+                     bool* workingMissing = nullptr);
     // Writes the cache file when entries changed, leaving out the entries of the project
     // whose files are not in keep. A failed write is dropped: the cache only saves work.
     void Save(int32_t projectId, const std::set<int32_t>& keep);

@@ -219,6 +219,9 @@ TEST(StatCache, AMissingDamagedOrStaleCacheFileOnlyCostsReading)
     for (const Case& c : cases) {
         TRecorded r;
         c.spoil(r);
+        // Past the moment of the last change (a file changed in the moment a check records
+        // it is read again by the next check).
+        TRecorded::Pause();
         // Unchanged files pass, and the cache is written whole again.
         bool passed = false;
         EXPECT_GT(r.OpensDuringCheck(r.A(), passed), 0) << c.name;
