@@ -3,7 +3,6 @@
 #include "repository/TProjects.h"
 
 #include "platform/FileHelpers.h"
-#include "repository/AsciiCase.h"
 #include "repository/TCatalogueCheck.h"
 #include "repository/TRepoLock.h"
 
