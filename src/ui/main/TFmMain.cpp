@@ -565,8 +565,11 @@ void TFmMain::RestoreWindow()
         const QRect sg = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
         const int left = s.Left((sg.width() - width()) / 2);
         const int top = s.Top((sg.height() - height()) / 2);
-        const int w = s.Width(DesignedWidth);
-        const int h = s.Height(DesignedHeight);
+        // A saved size never exceeds the screen: a huge value from a damaged or edited settings
+        // file would otherwise ask for a window (and its paint buffers) of millions of pixels.
+        const QRect avail = screen ? screen->availableGeometry() : sg;
+        const int w = std::clamp(s.Width(DesignedWidth), 1, std::max(1, avail.width()));
+        const int h = std::clamp(s.Height(DesignedHeight), 1, std::max(1, avail.height()));
         move(left, top);
         resize(w, h);
     }

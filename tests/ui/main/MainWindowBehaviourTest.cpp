@@ -337,6 +337,22 @@ TEST_F(MainBehaviour, MaximisedStateKeepsTheNormalBounds)
     EXPECT_EQ(ini.ReadInteger("General", "Height", -1), 414);
 }
 
+TEST_F(MainBehaviour, ASavedSizeBeyondTheScreenIsCutToTheScreen)
+{
+    {
+        TIniFile ini(Ini());
+        ini.WriteInteger("General", "State", 0);
+        ini.WriteInteger("General", "Width", 2000000000);
+        ini.WriteInteger("General", "Height", 2000000000);
+    }
+    TFmMain& w = Start();
+    const QSize screen = w.screen()->availableGeometry().size();
+    EXPECT_LE(w.width(), screen.width());
+    EXPECT_LE(w.height(), screen.height());
+    EXPECT_GT(w.width(), 100);
+    Stop();
+}
+
 TEST_F(MainBehaviour, FreshStartIsCentredAtTheDesignedSize)
 {
     TFmMain& w = Start();
