@@ -84,7 +84,7 @@ inline TLines Edited(TRandom& rng, const TLines& before, double rate, int blockM
 
 // One pair of the fixed table: seed, length, vocabulary (0 for source-like lines), edit
 // rate and block size; a rate of 1 or more makes an unrelated after text of that length.
-struct TPairSpec {
+struct TPairRecipe {
     std::uint64_t Seed;
     int Lines;
     int Vocabulary;
@@ -92,15 +92,15 @@ struct TPairSpec {
     int BlockMax;
 };
 
-inline void Pair(const TPairSpec& spec, TLines& before, TLines& after)
+inline void Pair(const TPairRecipe& recipe, TLines& before, TLines& after)
 {
-    TRandom rng(spec.Seed);
+    TRandom rng(recipe.Seed);
     int serial = 0;
-    before = Text(rng, spec.Lines, spec.Vocabulary, serial);
-    if (spec.Rate >= 1)
-        after = Text(rng, spec.Lines, spec.Vocabulary, serial);
+    before = Text(rng, recipe.Lines, recipe.Vocabulary, serial);
+    if (recipe.Rate >= 1)
+        after = Text(rng, recipe.Lines, recipe.Vocabulary, serial);
     else
-        after = Edited(rng, before, spec.Rate, spec.BlockMax, spec.Vocabulary, serial);
+        after = Edited(rng, before, recipe.Rate, recipe.BlockMax, recipe.Vocabulary, serial);
 }
 
 } // namespace sample

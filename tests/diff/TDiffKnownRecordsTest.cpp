@@ -14,7 +14,7 @@
 namespace {
 
 struct TKnownRecords {
-    sample::TPairSpec Spec;
+    sample::TPairRecipe Recipe;
     const char* Records; // "A<x>,<y>,<range>", "D<x>,<range>", "M<x>,<y>,<range>", blank-separated
 };
 
@@ -169,10 +169,10 @@ TEST(TDiffKnownRecords, OrdinaryComparisonsKeepTheirRecords)
 {
     for (const TKnownRecords& known : KNOWN) {
         sample::TLines before, after;
-        sample::Pair(known.Spec, before, after);
+        sample::Pair(known.Recipe, before, after);
         TDiffClass dc(before, after);
         ASSERT_TRUE(dc.Execute());
-        EXPECT_EQ(Written(dc.Diff), known.Records) << "seed " << known.Spec.Seed;
+        EXPECT_EQ(Written(dc.Diff), known.Records) << "seed " << known.Recipe.Seed;
     }
 }
 
