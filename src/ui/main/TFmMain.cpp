@@ -570,7 +570,10 @@ void TFmMain::RestoreWindow()
         const QRect avail = screen ? screen->availableGeometry() : sg;
         const int w = std::clamp(s.Width(DesignedWidth), 1, std::max(1, avail.width()));
         const int h = std::clamp(s.Height(DesignedHeight), 1, std::max(1, avail.height()));
-        move(left, top);
+        // Likewise the window lies on the screen, also when it was saved on a larger one (or at
+        // a smaller scale factor).
+        move(std::clamp(left, avail.left(), std::max(avail.left(), avail.right() + 1 - w)),
+             std::clamp(top, avail.top(), std::max(avail.top(), avail.bottom() + 1 - h)));
         resize(w, h);
     }
 

@@ -353,6 +353,23 @@ TEST_F(MainBehaviour, ASavedSizeBeyondTheScreenIsCutToTheScreen)
     Stop();
 }
 
+TEST_F(MainBehaviour, AWindowSavedBeyondTheScreenIsMovedOntoIt)
+{
+    {
+        TIniFile ini(Ini());
+        ini.WriteInteger("General", "State", 0);
+        ini.WriteInteger("General", "Left", 5000);
+        ini.WriteInteger("General", "Top", -3000);
+        ini.WriteInteger("General", "Width", 400);
+        ini.WriteInteger("General", "Height", 300);
+    }
+    TFmMain& w = Start();
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_EQ(w.size(), QSize(400, 300));
+    EXPECT_TRUE(screen.contains(QRect(w.pos(), w.size()))) << w.pos().x() << "," << w.pos().y();
+    Stop();
+}
+
 TEST_F(MainBehaviour, FreshStartIsCentredAtTheDesignedSize)
 {
     TFmMain& w = Start();
