@@ -201,7 +201,7 @@ bool CompareLines(TDiff& diff, const TLines& lines1, const TLines& lines2)
         throw std::length_error("too many lines to compare");
     std::vector<std::uint32_t> numbers1;
     std::vector<std::uint32_t> numbers2;
-    TLineNumbering::Number(lines1, lines2, numbers1, numbers2);
+    TLineNumbering::NumberForCompare(lines1, lines2, numbers1, numbers2);
     // A text without lines still gets an array (of no entries), so that the engine records
     // every line of the other text as added or deleted.
     static const std::uint32_t none = 0;

@@ -10,12 +10,16 @@ namespace {
 constexpr std::uint32_t EMPTY = 0xFFFFFFFFu;
 
 // A hash of the line's bytes, eight at a time. Only the table uses it: equal hashes are
-// confirmed by comparing the text.
+// confirmed by comparing the text. The last bytes are read without a loop: the eight bytes
+// that end the line (they overlap bytes already hashed, whose place the shift drops), or for
+// a short line two overlapping four-byte reads or three single bytes; the length is part of
+// the hash, so the overlapping reads cannot make lines of different lengths collide more.
 std::uint32_t HashText(std::string_view line)
 {
     constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
     const char* p = line.data();
-    std::size_t n = line.size();
+    const std::size_t size = line.size();
+    std::size_t n = size;
     std::uint64_t h = n * K;
     while (n >= 8) {
         std::uint64_t w;
@@ -26,8 +30,20 @@ std::uint32_t HashText(std::string_view line)
         n -= 8;
     }
     if (n > 0) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p, n);
+        std::uint64_t w;
+        if (size >= 8) {
+            std::memcpy(&w, p + n - 8, 8);
+            w >>= 8 * (8 - n);
+        } else if (n >= 4) {
+            std::uint32_t a, b;
+            std::memcpy(&a, p, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            w = a | static_cast<std::uint64_t>(b) << 32;
+        } else {
+            w = static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) |
+                static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+                static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+        }
         h = (h ^ w) * K;
     }
     h ^= h >> 32;
@@ -214,7 +230,71 @@ void NumberLines(const TLines& lines1, const TLines& lines2, std::vector<std::ui
     }
 }
 
+// Lines from..from+count of a text, for numbering the part of two texts between what they
+// share at their start and end.
+template <typename TLines>
+class TLineRange {
+public:
+    TLineRange(const TLines& lines, std::size_t from, std::size_t count)
+        : FLines(lines), FFrom(from), FCount(count)
+    {
+    }
+    std::size_t size() const { return FCount; }
+    std::string_view operator[](std::size_t i) const { return FLines[FFrom + i]; }
+
+private:
+    const TLines& FLines;
+    std::size_t FFrom;
+    std::size_t FCount;
+};
+
+template <typename TLines>
+void NumberTrimmed(const TLines& lines1, const TLines& lines2, std::vector<std::uint32_t>& numbers1,
+                      std::vector<std::uint32_t>& numbers2)
+{
+    const std::size_t n1 = lines1.size();
+    const std::size_t n2 = lines2.size();
+    if (n1 + n2 >= EMPTY)
+        throw std::length_error("too many lines to compare");
+    std::size_t head = 0;
+    while (head < n1 && head < n2 && lines1[head] == lines2[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < n1 - head && tail < n2 - head && lines1[n1 - 1 - tail] == lines2[n2 - 1 - tail])
+        ++tail;
+    const std::size_t m1 = n1 - head - tail;
+    const std::size_t m2 = n2 - head - tail;
+    std::vector<std::uint32_t> middle1, middle2;
+    NumberLines(TLineRange<TLines>(lines1, head, m1), TLineRange<TLines>(lines2, head, m2), middle1, middle2);
+    // Shared start: 0..head-1; the lines between: head + their numbers; shared end: after all
+    // numbers the lines between can take.
+    numbers1.resize(n1);
+    numbers2.resize(n2);
+    for (std::size_t i = 0; i < head; ++i)
+        numbers1[i] = numbers2[i] = static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < m1; ++i)
+        numbers1[head + i] = static_cast<std::uint32_t>(head + middle1[i]);
+    for (std::size_t i = 0; i < m2; ++i)
+        numbers2[head + i] = static_cast<std::uint32_t>(head + middle2[i]);
+    const std::size_t after = head + m1 + m2;
+    for (std::size_t k = 0; k < tail; ++k)
+        numbers1[head + m1 + k] = numbers2[head + m2 + k] = static_cast<std::uint32_t>(after + k);
+}
+
 } // namespace
+
+void TLineNumbering::NumberForCompare(const std::vector<std::string_view>& lines1,
+                                      const std::vector<std::string_view>& lines2,
+                                      std::vector<std::uint32_t>& numbers1, std::vector<std::uint32_t>& numbers2)
+{
+    NumberTrimmed(lines1, lines2, numbers1, numbers2);
+}
+
+void TLineNumbering::NumberForCompare(const TLineIndex& lines1, const TLineIndex& lines2,
+                                      std::vector<std::uint32_t>& numbers1, std::vector<std::uint32_t>& numbers2)
+{
+    NumberTrimmed(lines1, lines2, numbers1, numbers2);
+}
 
 void TLineNumbering::Number(const std::vector<std::string_view>& lines1,
                             const std::vector<std::string_view>& lines2,

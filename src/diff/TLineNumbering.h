@@ -20,4 +20,16 @@ public:
     // The same for texts indexed in place.
     static void Number(const TLineIndex& lines1, const TLineIndex& lines2,
                        std::vector<std::uint32_t>& numbers1, std::vector<std::uint32_t>& numbers2);
+
+    // Numbers for a comparison. The lines the two texts share at their start and at their end
+    // are compared in place and get numbers of their own, equal in both texts and used by no
+    // other line: they are matched already. Only the lines between are looked up, numbered
+    // as Number does (plus an offset). Equal numbers still mean equal bytes, and any two
+    // equal lines between the shared start and end get equal numbers. Identical texts, or
+    // texts with one change, are so numbered without one lookup.
+    static void NumberForCompare(const std::vector<std::string_view>& lines1,
+                                 const std::vector<std::string_view>& lines2,
+                                 std::vector<std::uint32_t>& numbers1, std::vector<std::uint32_t>& numbers2);
+    static void NumberForCompare(const TLineIndex& lines1, const TLineIndex& lines2,
+                                 std::vector<std::uint32_t>& numbers1, std::vector<std::uint32_t>& numbers2);
 };

@@ -1,6 +1,7 @@
 // Line numbers: equal exactly for lines with equal bytes, across both texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -102,3 +103,53 @@ TEST(TLineNumbering, EmptyTexts)
 }
 
 } // namespace
+
+// Numbers for a comparison: the shared start and end pair up line by line with numbers no
+// other line has; between them, numbers are equal exactly when the bytes are.
+TEST(TLineNumbering, ForCompareSetsTheSharedStartAndEndApart)
+{
+    struct TCase {
+        std::vector<std::string> Text1, Text2;
+        std::size_t Head, Tail;
+    };
+    const std::vector<TCase> cases = {
+        {{"a", "}", "b", "}"}, {"a", "}", "b", "}"}, 4, 0},          // identical
+        {{"}", "x", "}"}, {"}", "y", "}"}, 1, 1},                    // one line changed
+        {{"}", "}"}, {"}", "}", "}"}, 2, 0},                         // a repeat added at the end
+        {{"a", "b"}, {"c", "d"}, 0, 0},                              // nothing shared
+        {{}, {"a"}, 0, 0},                                           // an empty text
+        {{"h", "}", "m", "t"}, {"h", "m", "}", "t"}, 1, 1},          // a moved line between
+    };
+    for (const TCase& c : cases) {
+        const std::vector<std::string_view> lines1(c.Text1.begin(), c.Text1.end());
+        const std::vector<std::string_view> lines2(c.Text2.begin(), c.Text2.end());
+        std::vector<std::uint32_t> n1, n2;
+        TLineNumbering::NumberForCompare(lines1, lines2, n1, n2);
+        ASSERT_EQ(n1.size(), lines1.size());
+        ASSERT_EQ(n2.size(), lines2.size());
+        const auto shared = [&](std::size_t i, std::size_t size) { return i < c.Head || i >= size - c.Tail; };
+        std::vector<std::pair<std::string_view, bool>> all; // text, in the shared start or end
+        std::vector<std::uint32_t> numbers(n1);
+        numbers.insert(numbers.end(), n2.begin(), n2.end());
+        for (std::size_t i = 0; i < lines1.size(); ++i)
+            all.emplace_back(lines1[i], shared(i, lines1.size()));
+        for (std::size_t i = 0; i < lines2.size(); ++i)
+            all.emplace_back(lines2[i], shared(i, lines2.size()));
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                if (numbers[i] == numbers[j])
+                    EXPECT_EQ(all[i].first, all[j].first) << i << " " << j;
+                else if (!all[i].second && !all[j].second)
+                    EXPECT_NE(all[i].first, all[j].first) << i << " " << j;
+            }
+        // Line k of the shared start and of the shared end is the same line in both texts.
+        for (std::size_t k = 0; k < c.Head; ++k)
+            EXPECT_EQ(n1[k], n2[k]);
+        for (std::size_t k = 1; k <= c.Tail; ++k)
+            EXPECT_EQ(n1[n1.size() - k], n2[n2.size() - k]);
+        // A shared line's number belongs to it alone in each text.
+        for (std::size_t i = 0; i < n1.size(); ++i)
+            if (shared(i, n1.size()))
+                EXPECT_EQ(std::count(n1.begin(), n1.end(), n1[i]), 1) << "line " << i;
+    }
+}
