@@ -94,6 +94,9 @@ void EmitDiffReport(const std::string& fileName1, const std::string& fileName2,
 {
     const TFileBytes before(fileName1);
     const TFileBytes after(fileName2);
+    // Equal bytes have no differences: one pass over them instead of indexing both.
+    if (before.View() == after.View())
+        return;
     const TLineIndex lines1(before.View());
     const TLineIndex lines2(after.View());
     TDiff diff;
@@ -103,6 +106,8 @@ void EmitDiffReport(const std::string& fileName1, const std::string& fileName2,
 
 std::string MakeDiffReportFromText(std::string_view before, std::string_view after)
 {
+    if (before == after)
+        return {};
     // The lines are found in place, four bytes a line: no copy of the text is made.
     const TLineIndex lines1(before);
     const TLineIndex lines2(after);
