@@ -87,11 +87,25 @@ const char* TCliApp::UsageText()
            "                                    check in (comment from standard input without -m)\n"
            "  undo FILE... | --all              undo check-out (asks)\n"
            "  remove FILE...                    remove files at the next check-in\n"
-           "  log [FILE...]                     check-ins, newest first (1 is the newest)\n"
+           "  log [--grep TEXT] [-v] [FILE...]  check-ins, newest first (1 is the newest); -v: their files\n"
            "  show INDEX                        one check-in\n"
            "  cat INDEX FILE (--before | --after) [-o OUT]\n"
            "                                    a version of a file\n"
-           "  diff FILE                         the report from the stored copy to the working file\n"
+           "  diff [FILE...] [-r INDEX[:INDEX]] [-U N] [--color=auto|always|never]\n"
+           "                                    unified differences: working files against their latest\n"
+           "                                    check-in, or check-in INDEX, or two check-ins; exit 1\n"
+           "                                    when they differ\n"
+           "  diff --report FILE                the stored report from the stored copy to the working file\n"
+           "  annotate FILE [INDEX]             each line with the check-in that last changed it\n"
+           "  restore FILE INDEX [--new]        the version of check-in INDEX becomes the working file\n"
+           "                                    (--new: a file that left the project comes back as new)\n"
+           "  label NAME [INDEX]                name a check-in (the newest without INDEX)\n"
+           "  label --delete NAME               remove a label\n"
+           "  labels                            the labels of the current project\n"
+           "  export (--at INDEX | --label NAME | --date \"dd mmm yyyy hh:nn:ss\") [--working-paths] DIR\n"
+           "                                    the project as it was, into an empty folder\n"
+           "  export-git PROJECT [--working-paths]\n"
+           "                                    the whole history as a git fast-import stream\n"
            "  verify                            check the whole repository\n"
            "  relocate OLD NEW                  the files in folder OLD are now in folder NEW\n";
 }
@@ -135,6 +149,9 @@ int TCliApp::Run(const std::vector<std::string>& args)
         } else if (a == "--help" || a == "-h") {
             Out << UsageText();
             return 0;
+        } else if (a == "--version") {
+            Out << "quarvel-cli " QV_VERSION "\n";
+            return 0;
         } else if (!a.empty() && a[0] == '-') {
             return Usage("unknown option " + a);
         } else {
@@ -154,6 +171,8 @@ int TCliApp::Run(const std::vector<std::string>& args)
         {"undo", &TCliApp::Undo},         {"remove", &TCliApp::Remove},    {"log", &TCliApp::Log},
         {"show", &TCliApp::Show},         {"cat", &TCliApp::Cat},          {"diff", &TCliApp::Diff},
         {"verify", &TCliApp::Verify},     {"relocate", &TCliApp::Relocate},
+        {"annotate", &TCliApp::Annotate}, {"restore", &TCliApp::Restore},  {"label", &TCliApp::Label},
+        {"labels", &TCliApp::Labels},     {"export", &TCliApp::Export},    {"export-git", &TCliApp::ExportGit},
     };
     auto found = commands.find(command);
     if (found == commands.end())
@@ -499,8 +518,22 @@ int TCliApp::Remove(const Args& a)
     return 0;
 }
 
-int TCliApp::Log(const Args& a)
+int TCliApp::Log(const Args& args)
 {
+    std::string grep;
+    bool verbose = false;
+    Args a;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--grep") {
+            if (i + 1 >= args.size())
+                return Usage("--grep needs a text");
+            grep = args[++i];
+        } else if (args[i] == "-v") {
+            verbose = true;
+        } else {
+            a.push_back(args[i]);
+        }
+    }
     TProject* project = CurrentProject();
     if (!project)
         return 1;
@@ -534,9 +567,19 @@ int TCliApp::Log(const Args& a)
             for (const auto& g : gone)
                 shown = shown || r.FileName == g;
         }
+        if (shown && !grep.empty()) {
+            // The text anywhere in the comment, any line.
+            bool found = false;
+            for (const auto& line : history->Remark)
+                found = found || line.find(grep) != std::string::npos;
+            shown = found;
+        }
         if (shown)
             Out << (project->HistoryCount() - h) << '\t' << platform::FormatDateTime(history->Date) << '\t'
                 << JoinedComment(history->Remark) << '\n';
+        if (shown && verbose)
+            for (const auto& r : history->Records())
+                Out << '\t' << ActionWord(r.Action) << '\t' << r.FileName << '\n';
     }
     return 0;
 }
@@ -616,10 +659,20 @@ int TCliApp::Cat(const Args& a)
     return 0;
 }
 
-int TCliApp::Diff(const Args& a)
+int TCliApp::Diff(const Args& args)
 {
+    bool wantReport = false;
+    Args a;
+    for (const auto& x : args) {
+        if (x == "--report")
+            wantReport = true;
+        else
+            a.push_back(x);
+    }
+    if (!wantReport)
+        return UnifiedDiff(args);
     if (a.size() != 1)
-        return Usage("diff takes one file");
+        return Usage("diff --report takes one file");
     TProject* project = CurrentProject();
     if (!project)
         return 1;

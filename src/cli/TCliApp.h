@@ -44,6 +44,16 @@ private:
     int Diff(const Args& a);
     int Verify(const Args& a);
     int Relocate(const Args& a); // TCliAppRelocate.cpp
+    int Annotate(const Args& a);    // TCliAppAnnotate.cpp
+    int Restore(const Args& a);     // TCliAppRestore.cpp
+    int Label(const Args& a);       // TCliAppLabel.cpp
+    int Labels(const Args& a);      // TCliAppLabel.cpp
+    int Export(const Args& a);      // TCliAppExport.cpp
+    int ExportGit(const Args& a);   // TCliAppExport.cpp
+    int UnifiedDiff(const Args& a); // diff without --report, TCliAppUnifiedDiff.cpp
+    // The file named by a working path: one the project holds, else one its check-ins
+    // recorded; -1 after a failure message.
+    int32_t HistoryFileId(TProject* project, const std::string& name);
 
     int Usage(const std::string& message);
     int Fail(const std::string& message);

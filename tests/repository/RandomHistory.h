@@ -5,9 +5,9 @@
 #pragma once
 
 #include "repository/RepoTestSupport.h"
+#include "support/ShellOutput.h"
 
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <algorithm>
 #include <random>
@@ -139,16 +139,3 @@ private:
     std::set<int32_t> Removed;
 };
 
-// What a shell command writes to standard output.
-inline std::string ShellOutput(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while (pipe && (n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    if (pipe)
-        ::pclose(pipe);
-    return out;
-}
