@@ -7,7 +7,8 @@
 # 3. checks that both tools name the same revision for every line (Quarvel's index 1 is the
 #    newest check-in, git's commits are counted from the oldest);
 # 4. times `quarvel-cli annotate f.txt` against `git blame f.txt` (hyperfine, one call, output
-#    to /dev/null) and prints the median of each and their ratio.
+#    to /dev/null) and prints the median of each and their ratio; once with git's objects
+#    loose, as the commits left them, and once after `git gc` packed them.
 set -euo pipefail
 CLI=$(readlink -f "$1")
 W=${2:-/tmp/perf/qannotate}
@@ -50,12 +51,17 @@ G blame --line-porcelain f.txt | sed -n 's/^summary //p' >git_rev.txt
 if cmp -s q_rev.txt git_rev.txt; then echo "annotate and git blame agree on every line"; else
   echo "annotate and git blame differ on $(diff q_rev.txt git_rev.txt | grep -c '^<') lines (equal-cost alignments may differ)"; fi
 
-hyperfine -N -w 2 -r "$RUNS" --export-json "$W/annotate.json" \
-  -n 'quarvel-cli annotate' "$CLI --home $W/q/home annotate $W/q/work/f.txt" \
-  -n 'git blame' "git -C $W/git blame f.txt" >/dev/null
-python3 - "$W/annotate.json" <<'PY'
+measure() {
+  hyperfine -N -w 2 -r "$RUNS" --export-json "$W/annotate.json" \
+    -n 'quarvel-cli annotate' "$CLI --home $W/q/home annotate $W/q/work/f.txt" \
+    -n 'git blame' "git -C $W/git blame f.txt" >/dev/null
+  python3 - "$W/annotate.json" "$1" <<'PY'
 import json, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
 q, g = r["quarvel-cli annotate"]["median"], r["git blame"]["median"]
-print(f"quarvel-cli annotate median {q*1000:.1f} ms, git blame median {g*1000:.1f} ms, ratio {q/g:.3f}")
+print(f"{sys.argv[2]}: quarvel-cli annotate median {q*1000:.1f} ms, git blame median {g*1000:.1f} ms, ratio {q/g:.3f}")
 PY
+}
+measure "git objects loose"
+G gc -q
+measure "git objects packed"

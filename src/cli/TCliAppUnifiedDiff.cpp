@@ -110,7 +110,7 @@ int TCliApp::UnifiedDiff(const Args& a)
         return at < 0 ? std::string() : project->Histories(at)->Record(project->Histories(at)->IndexOfFile(id)).FileName;
     };
 
-    bool differ = false;
+    bool differ = false, failed = false;
     std::string out;
     for (int32_t id : ids) {
         const std::string path = pathOf(id);
@@ -134,8 +134,15 @@ int TCliApp::UnifiedDiff(const Args& a)
             }
             std::string content;
             platform::TFileStamp stamp;
-            if (file && file->State != fsDelete &&
-                platform::ReadWorkingFile(path, content, stamp) == platform::TWorkingResult::Done) {
+            if (file && file->State != fsDelete) {
+                // A working file that cannot be read (gone, a pipe, a folder) is trouble, told
+                // by name; the other files are still compared.
+                const platform::TWorkingResult read = platform::ReadWorkingFile(path, content, stamp);
+                if (read != platform::TWorkingResult::Done) {
+                    Fail(path + ": " + platform::WorkingResultText(read));
+                    failed = true;
+                    continue;
+                }
                 after.Text = std::move(content);
                 after.Name = path + "\t" + platform::FormatDateTime(platform::UnixToDateTime(stamp.ModifiedNs / 1000000000));
             } else {
@@ -159,5 +166,5 @@ int TCliApp::UnifiedDiff(const Args& a)
     Out.flush();
     if (!Out)
         return trouble("cannot write to standard output");
-    return differ ? 1 : 0;
+    return failed ? 2 : differ ? 1 : 0;
 }

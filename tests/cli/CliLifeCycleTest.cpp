@@ -128,7 +128,7 @@ TEST_F(Cli, WholeLifeCycle)
     WriteFile(a, a2);
     WriteFile(b, b2);
     EXPECT_EQ(Run({"status"}).Out, "Out\tEdit\tDemo\\\t" + a + "\nOut\tEdit\tDemo\\\t" + b + "\n");
-    EXPECT_EQ(Run({"diff", "a.c"}).Out, "Mdf,2,    return 0;\r\n");
+    EXPECT_EQ(Run({"diff", "--report", "a.c"}).Out, "Mdf,2,    return 0;\r\n");
     EXPECT_RUN(0, {"checkin", "-m", "line one", "-m", "line two", "--all"});
 
     Result log = Run({"log"});
@@ -413,12 +413,16 @@ TEST_F(Cli, EveryCommandThatReadsTheFileReportsItAndEnds)
             continue;
         }
         const std::string before = Snapshot();
-        // diff reads the checked-out file and names it.
-        TCliResult r = RunAtMost({"diff", out});
+        // diff --report reads the checked-out file and names it; diff names it as trouble.
+        TCliResult r = RunAtMost({"diff", "--report", out});
         ASSERT_NE(r.Code, -2) << "diff did not end";
         EXPECT_EQ(r.Code, 1);
         EXPECT_NE(r.Err.find(out), std::string::npos) << r.Err;
         EXPECT_NE(r.Err.find(kind.Error), std::string::npos) << r.Err;
+        r = RunAtMost({"diff", out});
+        ASSERT_NE(r.Code, -2) << "diff did not end";
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_NE(r.Err.find(out + ": "), std::string::npos) << r.Err;
         // The outside-change check before a check-in or an open finds both changed (not
         // files any more) and, not told to restore them, leaves them alone.
         for (const std::vector<std::string>& command :
