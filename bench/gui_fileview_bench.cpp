@@ -1,7 +1,7 @@
 // Time to the first complete paint of the file viewer on a large file, and the memory it
-// takes, with the C rules, with "&None", and two reference points made of Qt alone: a bare
-// plain-text editor (the floor) and Qt's own syntax highlighter, which highlights the whole
-// document at once.
+// takes, with the C rules, with "&None", and two reference points made of Qt alone: Qt's
+// plain-text editor and Qt's own syntax highlighter, which highlights the whole document at
+// once.
 //
 //   quarvel-gui-fileview-bench --mode c|none|qt-plain|qt-highlighter --rules-dir DIR FILE
 //
@@ -9,7 +9,8 @@
 //   mode=c lines=100000 first_paint_ms=... settled_ms=... end_paint_ms=... rss_kb=... ...
 // first_paint_ms: from creating the window (the text already in memory) to the end of the
 // editor's first paint; show_to_paint_ms: the part of it from showing the window on;
-// settled_ms: until no paint is pending any more; end_paint_ms: the
+// settled_ms: until no paint is pending any more; rss_kb: resident memory grown from before
+// the file was read (the text included) to the settled window; end_paint_ms: the
 // paint after a jump to the last line (which needs the range states of every line before it).
 #include "app/AppGlobals.h"
 #include "ui/editor/TLazyHighlighting.h"
@@ -168,9 +169,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read %s\n", file.c_str());
         return 1;
     }
+    // The text read counts as the viewer's: the viewer keeps the bytes it was given (the
+    // caller lets go of them), Qt's editor keeps a copy in its own form.
+    const long rssBefore = RssKb();
     const QByteArray bytes = in.readAll();
     in.close();
-    const long rssBefore = RssKb();
 
     PaintCounter counter;
     QElapsedTimer timer;
@@ -178,6 +181,7 @@ int main(int argc, char** argv)
     QWidget* window = nullptr;
     QPlainTextEdit* editor = nullptr;
     TTextEditor* ours = nullptr;
+    QWidget* painted = nullptr;
     if (mode == "c" || mode == "none") {
         auto* view = new TFmFileView(QStringLiteral("bench.c"), true);
         QString error;
@@ -193,7 +197,8 @@ int main(int argc, char** argv)
         }
         view->LoadFromBytes(bytes);
         window = view;
-        editor = ours = view->sysedt;
+        ours = view->sysedt;
+        painted = ours->viewport();
     } else {
         editor = new QPlainTextEdit;
         editor->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -202,8 +207,9 @@ int main(int argc, char** argv)
             new EagerCHighlighter(editor->document());
         editor->setPlainText(QString::fromUtf8(bytes));
         window = editor;
+        painted = editor->viewport();
     }
-    editor->viewport()->installEventFilter(&counter);
+    painted->installEventFilter(&counter);
     window->resize(1000, 700);
     const qint64 shown = timer.nsecsElapsed();
     window->show();
@@ -217,13 +223,16 @@ int main(int argc, char** argv)
 
     QElapsedTimer endTimer;
     endTimer.start();
-    editor->moveCursor(QTextCursor::End);
+    if (ours)
+        ours->MoveToEnd();
+    else
+        editor->moveCursor(QTextCursor::End);
     WaitForPaint(counter);
     const double endPaint = endTimer.nsecsElapsed() / 1e6;
 
     std::printf("mode=%s lines=%d first_paint_ms=%.1f show_to_paint_ms=%.1f settled_ms=%.1f end_paint_ms=%.1f rss_kb=%ld "
                 "peak_rss_kb=%ld known_states=%d\n",
-                mode.c_str(), editor->document()->blockCount(), firstPaint, paintOnly, settled, endPaint,
+                mode.c_str(), ours ? ours->LineCount() : editor->document()->blockCount(), firstPaint, paintOnly, settled, endPaint,
                 rssAfter - rssBefore, PeakRssKb(), knownAfterFirst);
     delete window;
     return 0;

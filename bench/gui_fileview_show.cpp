@@ -1,12 +1,15 @@
 // Opens the file viewer on a file, as the main window does (from bytes in memory):
 //   quarvel-gui-fileview-show FILE [--read-only] [--shot FILE.png] [--find TEXT]
 //                             [--find-shot FILE.png] [--settings-shot FILE.png] [--line N]
-//                             [--size WxH]
+//                             [--size WxH] [--close-shot FILE.png]
 // The rule files are taken from the program folder (QUARVEL_HOME or the executable's
 // folder). With --shot the window is drawn and saved as a PNG picture, --find-shot shows the
 // find dialog after searching TEXT, --settings-shot the highlighter settings dialog; then
-// the program ends. Without a shot the viewer stays open until it is closed.
+// the program ends. --close-shot edits the text, closes the window and saves the question
+// that asks what to do with the edit (and FILE-screen.png, the whole screen with it); the
+// question is answered Cancel. Without a shot the viewer stays open until it is closed.
 #include "app/AppGlobals.h"
+#include "app/TMessageBox.h"
 #include "ui/editor/TTextEditor.h"
 #include "ui/fileview/TFmFileView.h"
 #include "ui/fileview/TFmFind.h"
@@ -20,8 +23,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextBlock>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -53,7 +56,7 @@ bool Shoot(QWidget* w, const QString& path)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QString file, shot, findText, findShot, settingsShot;
+    QString file, shot, findText, findShot, settingsShot, closeShot;
     bool readOnly = false;
     int line = 0, width = 0, height = 0;
     for (int i = 1; i < argc; ++i) {
@@ -68,6 +71,8 @@ int main(int argc, char** argv)
             findShot = QString::fromLocal8Bit(argv[++i]);
         else if (arg("--settings-shot"))
             settingsShot = QString::fromLocal8Bit(argv[++i]);
+        else if (arg("--close-shot"))
+            closeShot = QString::fromLocal8Bit(argv[++i]);
         else if (arg("--size"))
             std::sscanf(argv[++i], "%dx%d", &width, &height);
         else if (arg("--line"))
@@ -94,9 +99,7 @@ int main(int argc, char** argv)
         view->resize(width, height);
     }
     if (line > 0) {
-        QTextCursor c(view->sysedt->document()->findBlockByNumber(line - 1));
-        view->sysedt->setTextCursor(c);
-        view->sysedt->centerCursor();
+        view->sysedt->GoToLine(line);
     }
     bool ok = true;
     if (!shot.isEmpty())
@@ -115,7 +118,24 @@ int main(int argc, char** argv)
         dialog.show();
         ok = Shoot(&dialog, settingsShot) && ok;
     }
-    if (!shot.isEmpty() || !findShot.isEmpty() || !settingsShot.isEmpty()) {
+    if (!closeShot.isEmpty()) {
+        view->sysedt->InsertText(QStringLiteral("/* edited */ "));
+        QTimer::singleShot(800, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) {
+                ok = false;
+                return;
+            }
+            ok = Shoot(box, closeShot) && ok;
+            if (QScreen* screen = box->screen())
+                screen->grabWindow(0).save(closeShot.left(closeShot.size() - 4) + QStringLiteral("-screen.png"), "PNG");
+            box->close(); // as Escape: Cancel
+        });
+        view->close();
+        ok = ok && view && view->isVisible(); // Cancel keeps the window
+        TMessageBox::SetAnswerer([](const TMessageRequest&) { return 1; }); // then Discard
+    }
+    if (!shot.isEmpty() || !findShot.isEmpty() || !settingsShot.isEmpty() || !closeShot.isEmpty()) {
         view->close();
         return ok ? 0 : 1;
     }

@@ -49,6 +49,15 @@ public:
     int FontSize() const { return Ini.ReadInteger("FileView", "FontSize", 10); }
     void SetFontSize(int v) { Ini.WriteInteger("FileView", "FontSize", v); }
 
+    // [Editor]: the width of a tab in columns, one setting for the file viewer and the
+    // comparison; a value outside 1 to 32 reads as the default.
+    static constexpr int DefaultTabWidth = 8;
+    int TabWidth() const
+    {
+        const long v = Ini.ReadInteger("Editor", "TabWidth", DefaultTabWidth);
+        return v >= 1 && v <= 32 ? static_cast<int>(v) : DefaultTabWidth;
+    }
+
     // [DiffView]: the three toggles are always written together.
     bool LineNum() const { return Ini.ReadBool("DiffView", "LineNum", true); }
     bool Guider() const { return Ini.ReadBool("DiffView", "Guider", true); }

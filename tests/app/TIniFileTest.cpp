@@ -158,3 +158,24 @@ TEST_F(IniTest, SavedRemarkCountIsBoundedWithoutLosingSavedLines)
 }
 
 } // namespace
+
+TEST_F(IniTest, TabWidthIsOneSettingWithinOneToThirtyTwo)
+{
+    struct Case {
+        const char* file;
+        int width;
+    } cases[] = {
+        {"", 8},
+        {"[Editor]\nTabWidth=4\n", 4},
+        {"[Editor]\nTabWidth=1\n", 1},
+        {"[Editor]\nTabWidth=32\n", 32},
+        {"[Editor]\nTabWidth=0\n", 8},
+        {"[Editor]\nTabWidth=33\n", 8},
+        {"[Editor]\nTabWidth=-4\n", 8},
+        {"[Editor]\nTabWidth=wide\n", 8},
+    };
+    for (const Case& c : cases) {
+        Write(c.file);
+        EXPECT_EQ(TSettings(Path).TabWidth(), c.width) << c.file;
+    }
+}

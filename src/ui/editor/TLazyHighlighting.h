@@ -1,62 +1,57 @@
-// Paints a document with a highlighter without scanning the whole document first: the
-// formats of a block are made only when the block is about to be painted. The state at the
-// end of each block (the open ranges) is kept in the block's user state; after an edit the
-// states from the edited block on count as stale and are made again, as far as needed, the
-// next time a later block is painted.
-//
-// The active line is painted in navy where the rules give no colour of their own.
+// Colours the lines of a line store with a highlighter without scanning the whole text
+// first: the runs of a line are made only when the line is painted. The state at the end of
+// each line (the open ranges) is kept; after an edit the states from the edited line on
+// count as stale and are made again, as far as needed, the next time a later line is
+// painted.
 #pragma once
 
 #include "ui/editor/THighlightTokenizer.h"
 
-#include <QList>
-#include <QObject>
-#include <QTextCharFormat>
-#include <QTextLayout>
+#include <QColor>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class QTextBlock;
-class QTextDocument;
 class THighlighter;
+class TLineStore;
 
-class TLazyHighlighting : public QObject {
-    Q_OBJECT
+class TLazyHighlighting {
 public:
-    explicit TLazyHighlighting(QTextDocument* document, QObject* parent = nullptr);
-    ~TLazyHighlighting() override;
+    explicit TLazyHighlighting(const TLineStore& lines);
+    ~TLazyHighlighting();
 
     // The highlighter to paint with (not owned); null paints without one.
     void SetHighlighter(THighlighter* highlighter);
     THighlighter* Highlighter() const { return Hl; }
 
-    // Makes the formats of the blocks first to last (inclusive) current; activeBlock is the
-    // number of the caret's block. Called before those blocks are painted.
-    void Prepare(const QTextBlock& first, const QTextBlock& last, int activeBlock);
+    // The runs of one line (empty without rules); valid until the next call. The rules are
+    // compiled again first when they were changed in place.
+    const std::vector<THighlightTokenizer::Run>& RunsFor(int line);
+    const THlAttributes& Attributes(int format) const { return Tokenizer->Formats()[static_cast<size_t>(format)]; }
 
-    // The formats a block should carry (for tests).
-    QList<QTextLayout::FormatRange> FormatsFor(const QTextBlock& block, int activeBlock);
+    // The text changed: of the lines from `line` on, or lines were inserted or removed there.
+    void Changed(int line);
+    void Inserted(int at, int count);
+    void Removed(int at, int count);
+    // The whole text was replaced.
+    void Reset();
 
-    // Number of leading blocks whose end state is known (for tests and the benchmark).
+    // Number of leading lines whose end state is known (for tests and the benchmark).
     int KnownStates() const { return Valid; }
 
-    // Colours of the active line's text where the rules set none.
+    // The colour of the active line's text where the rules set none.
     static QColor ActiveLineText();
 
 private:
-    void ContentsChanged(int position, int charsRemoved, int charsAdded);
     void EnsureCompiled();
-    int StartState(const QTextBlock& block);
-    QTextCharFormat CharFormat(int format, bool active) const;
+    int StartState(int line);
 
-    QTextDocument* Doc;
+    const TLineStore& Store;
     THighlighter* Hl = nullptr;
     std::uint64_t CompiledRevision = 0;
     std::unique_ptr<THighlightTokenizer> Tokenizer;
-    std::vector<QTextCharFormat> Formats;       // per tokenizer format
-    std::vector<QTextCharFormat> ActiveFormats; // the same on the active line
+    std::vector<int> States; // end state of each line; the first Valid are known
     int Valid = 0;
     std::vector<THighlightTokenizer::Run> Runs;
 };

@@ -7,6 +7,8 @@
 #include "platform/AtomicWrite.h"
 #include "platform/EFileError.h"
 #include "platform/FileHelpers.h"
+#include "ui/diffview/TFmGotoLn.h"
+#include "ui/editor/CheckedInSaveRefusal.h"
 #include "ui/editor/HighlighterFileFilter.h"
 #include "ui/editor/THighlighter.h"
 #include "ui/editor/TTextEditor.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +35,7 @@
 #include <QToolBar>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,7 +125,8 @@ TFmFileView::TFmFileView(const QString& fileName, bool editable, QWidget* owner)
     layout->addWidget(sysedt);
     setCentralWidget(pnl1);
     sysedt->SetReadOnly(!IsEditable);
-    connect(sysedt, &QPlainTextEdit::textChanged, this, [this] { IsModified = true; });
+    sysedt->SetTabWidth(AppSettings().TabWidth());
+    connect(sysedt, &TTextEditor::TextChanged, this, [this] { IsModified = true; });
 
     statMain = new QStatusBar(this);
     statMain->setObjectName(QStringLiteral("statMain"));
@@ -149,11 +154,9 @@ TFmFileView::TFmFileView(const QString& fileName, bool editable, QWidget* owner)
     IdleTimer->setInterval(250);
     connect(IdleTimer, &QTimer::timeout, this, &TFmFileView::UpdateActions);
     IdleTimer->start();
-    for (auto signal : {&QPlainTextEdit::cursorPositionChanged, &QPlainTextEdit::selectionChanged,
-                        &QPlainTextEdit::textChanged})
+    for (auto signal : {&TTextEditor::CaretMoved, &TTextEditor::SelectionChanged, &TTextEditor::TextChanged,
+                        &TTextEditor::UndoRedoChanged})
         connect(sysedt, signal, this, &TFmFileView::UpdateActions);
-    connect(sysedt, &QPlainTextEdit::undoAvailable, this, &TFmFileView::UpdateActions);
-    connect(sysedt, &QPlainTextEdit::redoAvailable, this, &TFmFileView::UpdateActions);
 }
 
 TFmFileView::~TFmFileView()
@@ -211,12 +214,21 @@ void TFmFileView::CreateActions()
     connect(actOpen, &QAction::triggered, this, &TFmFileView::actOpenExecute);
     connect(actSave, &QAction::triggered, this, &TFmFileView::actSaveExecute);
     connect(actFind, &QAction::triggered, this, &TFmFileView::actFindExecute);
-    connect(actUndo, &QAction::triggered, sysedt, &QPlainTextEdit::undo);
-    connect(actRedo, &QAction::triggered, sysedt, &QPlainTextEdit::redo);
-    connect(actSelAll, &QAction::triggered, sysedt, &QPlainTextEdit::selectAll);
-    connect(actCopy, &QAction::triggered, sysedt, &QPlainTextEdit::copy);
-    connect(actCut, &QAction::triggered, sysedt, &QPlainTextEdit::cut);
-    connect(actPaste, &QAction::triggered, sysedt, &QPlainTextEdit::paste);
+    connect(actUndo, &QAction::triggered, sysedt, &TTextEditor::Undo);
+    connect(actRedo, &QAction::triggered, sysedt, &TTextEditor::Redo);
+    connect(actSelAll, &QAction::triggered, sysedt, &TTextEditor::SelectAll);
+    connect(actCopy, &QAction::triggered, sysedt, &TTextEditor::Copy);
+    connect(actCut, &QAction::triggered, sysedt, &TTextEditor::Cut);
+    connect(actPaste, &QAction::triggered, sysedt, &TTextEditor::Paste);
+    actFindNext = MakeAction(this, "actFindNext", QStringLiteral("Find &Next"), QStringLiteral("Find the next match"),
+                             QKeySequence(Qt::Key_F3));
+    actFindPrevious = MakeAction(this, "actFindPrevious", QStringLiteral("Find Pre&vious"),
+                                 QStringLiteral("Find the previous match"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    actGotoLine = MakeAction(this, "actGotoLine", QStringLiteral("&Go to Line..."), QStringLiteral("Go to line"),
+                             QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(actFindNext, &QAction::triggered, this, [this] { FindAgain(true); });
+    connect(actFindPrevious, &QAction::triggered, this, [this] { FindAgain(false); });
+    connect(actGotoLine, &QAction::triggered, this, &TFmFileView::actGotoLineExecute);
     connect(actChangeFont, &QAction::triggered, this, &TFmFileView::actChangeFontExecute);
     connect(actSetHighLight, &QAction::triggered, this, &TFmFileView::actSetHighLightExecute);
 }
@@ -239,6 +251,9 @@ void TFmFileView::CreateMenus()
     QMenu* edit = mmMain->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mniEdit"));
     edit->addAction(actFind);
+    edit->addAction(actFindNext);
+    edit->addAction(actFindPrevious);
+    edit->addAction(actGotoLine);
     edit->addSeparator();
     edit->addAction(actUndo);
     edit->addAction(actRedo);
@@ -294,7 +309,7 @@ void TFmFileView::CreateMenus()
     pmFile->addAction(actPaste);
     sysedt->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sysedt, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pmFile->popup(sysedt->viewport()->mapToGlobal(at)); });
+            [this](const QPoint& at) { pmFile->popup(sysedt->mapToGlobal(at)); });
 }
 
 void TFmFileView::FillRuleMenu()
@@ -392,6 +407,9 @@ bool TFmFileView::LoadFromStream(QIODevice& stream, QString* error)
 
 void TFmFileView::actOpenExecute()
 {
+    // Edits not saved yet are not replaced without a question.
+    if (!AskToSaveChanges())
+        return;
     if (!dlgOpen) {
         dlgOpen = new QFileDialog(this, QStringLiteral("Open"));
         dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
@@ -406,10 +424,17 @@ void TFmFileView::actOpenExecute()
             defaults << h->DefaultFilter();
         const QStringList filters = QtNameFilters(FileFilterOf(defaults));
         dlgOpen->setNameFilters(filters);
-        if (filters.size() >= 3)
-            dlgOpen->selectNameFilter(filters[2]); // entry 3
     }
-    dlgOpen->setDirectory(QString::fromStdString(AppSettings().LastDir("Editor")));
+    // Every kind of file can be opened at once: the all-files entry (the last) is selected.
+    const QStringList filters = dlgOpen->nameFilters();
+    if (!filters.isEmpty())
+        dlgOpen->selectNameFilter(filters.last());
+    // The folder of the file shown, when it is one on disk; else the last folder opened from.
+    const QFileInfo current(Name);
+    if (!Name.isEmpty() && current.isAbsolute() && current.absoluteDir().exists())
+        dlgOpen->setDirectory(current.absolutePath());
+    else
+        dlgOpen->setDirectory(QString::fromStdString(AppSettings().LastDir("Editor")));
     if (TModalRunner::Exec(*dlgOpen) != QDialog::Accepted)
         return;
     const QStringList chosen = dlgOpen->selectedFiles();
@@ -446,6 +471,8 @@ bool TFmFileView::OpenFile(const QString& path)
     IsEditable = platform::PathExists(native) && !platform::IsReadOnly(native);
     sysedt->SetReadOnly(!IsEditable);
     sysedt->LoadLines(bytes);
+    IsModified = false;
+    ChooseAutomaticHighlighter();
     QString folder = QFileInfo(path).absolutePath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -456,12 +483,19 @@ bool TFmFileView::OpenFile(const QString& path)
 
 void TFmFileView::actSaveExecute()
 {
-    if (sysedt->isReadOnly())
+    if (sysedt->IsReadOnly())
         return;
     QString target = Name;
     const QFileInfo info(Name);
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
         target = info.canonicalFilePath(); // write through a link, not over it
+    // A working file that a project holds checked in is not written over: the project's
+    // stored copy would no longer be the truth about it.
+    const QString refusal = Name.isEmpty() ? QString() : CheckedInSaveRefusal(target);
+    if (!refusal.isEmpty()) {
+        TMessageBox::Error(this, refusal);
+        return;
+    }
     const std::string native = QFile::encodeName(target).toStdString();
     bool ok = !Name.isEmpty() && !platform::IsReadOnly(native);
     if (ok) {
@@ -489,15 +523,50 @@ void TFmFileView::actChangeFontExecute()
         dlgFont = new QFontDialog(this);
         dlgFont->setObjectName(QStringLiteral("dlgFont"));
     }
-    dlgFont->setCurrentFont(sysedt->font());
+    dlgFont->setCurrentFont(FontForDialog(sysedt->font()));
     if (TModalRunner::Exec(*dlgFont) == QDialog::Accepted)
         ApplyFont(dlgFont->selectedFont());
 }
 
-void TFmFileView::ApplyFont(const QFont& font)
+QFont TFmFileView::FontForDialog(const QFont& font)
 {
-    AppSettings().SetFontName(font.family().toStdString());
-    AppSettings().SetFontSize(qRound(font.pointSizeF()));
+    // The dialog picks the face by its style name; without one it may land on any face of
+    // the family (an oblique one, say). The face of the family closest to the font's weight
+    // and slant is named.
+    QFont shown(font.family());
+    shown.setPointSizeF(font.pointSizeF());
+    QString best;
+    int bestDistance = 1 << 30;
+    // The font database does not count oblique faces as italic; their names tell.
+    auto slanted = [&](const QString& style) {
+        return QFontDatabase::italic(font.family(), style) || style.contains(QLatin1String("Italic"), Qt::CaseInsensitive) ||
+               style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
+    };
+    for (const QString& style : QFontDatabase::styles(font.family())) {
+        const int distance = (slanted(style) != font.italic() ? 10000 : 0) +
+                             std::abs(QFontDatabase::weight(font.family(), style) - font.weight());
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = style;
+        }
+    }
+    if (!best.isEmpty())
+        shown.setStyleName(best);
+    return shown;
+}
+
+void TFmFileView::ApplyFont(const QFont& chosen)
+{
+    AppSettings().SetFontName(chosen.family().toStdString());
+    AppSettings().SetFontSize(qRound(chosen.pointSizeF()));
+    // Family, size, weight and slant, but no face name: a font bound to one face could not
+    // be made bold for the keywords the rules paint bold.
+    QFont font(chosen.family());
+    font.setPointSizeF(chosen.pointSizeF());
+    font.setWeight(chosen.weight());
+    font.setItalic(chosen.italic());
+    font.setUnderline(chosen.underline());
+    font.setStrikeOut(chosen.strikeOut());
     sysedt->SetEditorFont(font);
 }
 
@@ -514,25 +583,44 @@ void TFmFileView::actFindExecute()
 
 void TFmFileView::FindNext()
 {
-    if (!FmFind)
+    FindAgain(true);
+}
+
+void TFmFileView::FindAgain(bool forward)
+{
+    // Without a text to look for yet, the find dialog asks for one.
+    if (!FmFind || FmFind->FindText().isEmpty()) {
+        actFindExecute();
         return;
+    }
     const QString text = FmFind->FindText();
-    if (!sysedt->FindNext(text, FmFind->MatchCase(), FmFind->WholeWord()))
+    const bool found = forward ? sysedt->FindNext(text, FmFind->MatchCase(), FmFind->WholeWord())
+                               : sysedt->FindPrevious(text, FmFind->MatchCase(), FmFind->WholeWord());
+    if (!found)
         TMessageBox::Error(this, QStringLiteral("Can't find [%1].").arg(text));
+}
+
+void TFmFileView::actGotoLineExecute()
+{
+    TFmGotoLn dialog(this);
+    dialog.SetRange(std::max(1, sysedt->LineCount()));
+    if (TModalRunner::Exec(dialog) == QDialog::Accepted)
+        sysedt->GoToLine(dialog.EnteredLine());
+    sysedt->setFocus();
 }
 
 // ---- idle update ---------------------------------------------------------------------------
 
 void TFmFileView::UpdateActions()
 {
-    actPaste->setEnabled(sysedt->canPaste() && IsEditable);
+    actPaste->setEnabled(sysedt->CanPaste() && IsEditable);
     actRedo->setEnabled(sysedt->CanRedo());
     actUndo->setEnabled(sysedt->CanUndo());
     actSave->setEnabled(IsEditable && IsModified);
     actCopy->setEnabled(sysedt->HasSelection());
     actCut->setEnabled(actCopy->isEnabled() && IsEditable);
     if (!Name.isEmpty())
-        setWindowTitle(Caption + QStringLiteral(" - ") + Name);
+        setWindowTitle(Caption + QStringLiteral(" - ") + Name + (IsModified ? QStringLiteral("*") : QString()));
     if (statPanels[0]->text().isEmpty())
         statPanels[0]->setText(QStringLiteral("Ready"));
     statPanels[1]->setText(IsEditable ? QString() : QStringLiteral("Read only"));
@@ -551,9 +639,29 @@ bool TFmFileView::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+bool TFmFileView::AskToSaveChanges()
+{
+    if (!IsModified || !IsEditable)
+        return true;
+    const QString name = FilePart(Name).isEmpty() ? Name : FilePart(Name);
+    const int answer = TMessageBox::Choose(this, QStringLiteral("Save changes to %1?").arg(name), QString(),
+                                           TMsgIcon::Question,
+                                           {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")},
+                                           0, 2);
+    if (answer == 0) {
+        actSaveExecute();
+        return !IsModified; // a save that failed keeps the window and its text
+    }
+    return answer == 1;
+}
+
 void TFmFileView::closeEvent(QCloseEvent* event)
 {
-    // Closing never asks, even with unsaved changes.
+    // Unsaved edits are saved, discarded or kept open as the user answers.
+    if (!AskToSaveChanges()) {
+        event->ignore();
+        return;
+    }
     IdleTimer->stop();
     event->accept();
 }

@@ -68,6 +68,13 @@ public:
     bool OpenFile(const QString& path); // Open after the dialog
     void ApplyFont(const QFont& font);  // Font after the dialog
     void FindNext();                   // the find dialog's handler
+    void FindAgain(bool forward);      // Find Next (F3) and Find Previous (Shift+F3)
+    // With unsaved edits, asks whether to save them: true when the text may go (saved or
+    // discarded), false to keep it (cancelled, or the save failed).
+    bool AskToSaveChanges();
+    // The font the font dialog opens on: the editor font's family and size, on the face of
+    // the family that matches its weight and slant.
+    static QFont FontForDialog(const QFont& font);
     void UpdateActions();              // the idle update of actions, caption and status
 
     QToolBar* tlbMain;
@@ -94,6 +101,9 @@ public:
     QAction* actPaste;
     QAction* actChangeFont;
     QAction* actSetHighLight;
+    QAction* actFindNext;
+    QAction* actFindPrevious;
+    QAction* actGotoLine;
 
 protected:
     bool event(QEvent* event) override;
@@ -109,6 +119,7 @@ private:
     void actChangeFontExecute();
     void actFindExecute();
     void actSetHighLightExecute();
+    void actGotoLineExecute();
 
     QString Name;
     bool IsEditable;

@@ -4,6 +4,8 @@
 
 #include "platform/FileHelpers.h"
 #include "ui/editor/THighlighter.h"
+#include "repository/TProjects.h"
+#include "ui/diffview/TFmGotoLn.h"
 #include "ui/editor/TTextEditor.h"
 #include "ui/fileview/TFmFileView.h"
 #include "ui/fileview/TKeyboardLeds.h"
@@ -15,6 +17,9 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -147,9 +152,7 @@ TEST_F(FileView, EntryPointsLoadAndShow)
     EXPECT_EQ(TFmFileView::ShowFileView(closed, "x.c", true), nullptr);
     EXPECT_EQ(Messages.size(), 1);
 
-    // Closing never asks, even with changes, and frees the window.
-    fromList->sysedt->insertPlainText("changed");
-    EXPECT_TRUE(fromList->Modified());
+    // Closing without changes asks nothing and frees the window.
     fromList->mniClose->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(fromList);
@@ -159,7 +162,7 @@ TEST_F(FileView, EntryPointsLoadAndShow)
 TEST_F(FileView, ReadOnlyViewOffersNoSaveCutOrPaste)
 {
     TFmFileView* v = Make("/w/main.c", false);
-    v->sysedt->selectAll();
+    v->sysedt->SelectAll();
     v->UpdateActions();
     EXPECT_EQ(v->statPanels[1]->text(), "Read only");
     EXPECT_FALSE(v->actSave->isEnabled());
@@ -172,7 +175,7 @@ TEST_F(FileView, ReadOnlyViewOffersNoSaveCutOrPaste)
     EXPECT_EQ(w->statPanels[1]->text(), "");
     EXPECT_FALSE(w->actSave->isEnabled()); // not modified yet
     EXPECT_FALSE(w->actCopy->isEnabled());
-    w->sysedt->insertPlainText("x");
+    w->sysedt->InsertText("x");
     w->UpdateActions();
     EXPECT_TRUE(w->actSave->isEnabled());
     EXPECT_TRUE(w->actUndo->isEnabled());
@@ -195,8 +198,8 @@ TEST_F(FileView, OpenTakesNameAndWritabilityOfTheChosenFile)
         EXPECT_EQ(open->nameFilters().size(), 4);
         // Entry 3, shown without Qt's copy of its masks.
         EXPECT_TRUE(open->testOption(QFileDialog::HideNameFilterDetails));
-        EXPECT_EQ(open->selectedNameFilter(), "Pascal Document(*.pas;*.dpr)");
-        EXPECT_TRUE(open->nameFilters()[2].startsWith(open->selectedNameFilter()));
+        EXPECT_EQ(open->selectedNameFilter(), "All files(*.*)");
+        EXPECT_TRUE(open->nameFilters()[3].startsWith(open->selectedNameFilter()));
         open->selectFile(writable);
         return int(QDialog::Accepted);
     };
@@ -207,6 +210,36 @@ TEST_F(FileView, OpenTakesNameAndWritabilityOfTheChosenFile)
     EXPECT_EQ(v->sysedt->Lines(), QStringList({"int a;"}));
     EXPECT_EQ(v->sysedt->GutterDigits(), digits); // not computed again
     EXPECT_EQ(QString::fromStdString(AppSettings().LastDir("Editor")), Home.path() + "/");
+    EXPECT_EQ(v->CurrentRule(), 0); // the highlighter follows the new name
+    EXPECT_FALSE(v->Modified());
+
+    // The next Open starts in the folder of the file shown, with all files listed.
+    const QString sub = Home.filePath("sub");
+    QDir().mkpath(sub);
+    const QString pascal = WorkFile("sub/unit1.pas", "begin end.\n");
+    v->sysedt->InsertText("edited ");
+    ASSERT_TRUE(v->Modified());
+    QStringList asked;
+    TMessageBox::SetAnswerer([&](const TMessageRequest& r) {
+        asked << r.Text;
+        return 1; // Discard
+    });
+    Dialog = [&](QDialog& d) {
+        auto* open = qobject_cast<QFileDialog*>(&d);
+        EXPECT_EQ(open->directory().absolutePath(), Home.path());
+        EXPECT_EQ(open->selectedNameFilter(), "All files(*.*)");
+        open->selectFile(pascal);
+        return int(QDialog::Accepted);
+    };
+    v->actOpen->trigger();
+    EXPECT_EQ(asked, QStringList({"Save changes to w.c?"})); // edits are not dropped unasked
+    EXPECT_EQ(Read(writable), "int a;\n");
+    EXPECT_EQ(v->FileName(), pascal);
+    EXPECT_EQ(v->CurrentRule(), 2);
+    TMessageBox::SetAnswerer([this](const TMessageRequest& r) {
+        Messages << r.Text;
+        return int(mbOK);
+    });
 
     EXPECT_TRUE(v->OpenFile(readOnly));
     EXPECT_FALSE(v->Editable());
@@ -224,15 +257,15 @@ TEST_F(FileView, SaveWritesTheLinesOrSaysTheFileMayBeReadOnly)
 {
     const QString path = WorkFile("s.c", "one\r\ntwo\r\n");
     TFmFileView* v = Make(path, true, Read(path));
-    v->sysedt->moveCursor(QTextCursor::End);
-    v->sysedt->insertPlainText("\nthree");
+    v->sysedt->MoveToEnd();
+    v->sysedt->InsertText("\nthree");
     ASSERT_TRUE(v->Modified());
     v->actSave->trigger();
     EXPECT_FALSE(v->Modified());
     EXPECT_EQ(Read(path), "one\r\ntwo\r\nthree\r\n");
     EXPECT_TRUE(Messages.isEmpty());
 
-    v->sysedt->insertPlainText("!");
+    v->sysedt->InsertText("!");
     ASSERT_TRUE(platform::SetReadOnly(path.toStdString(), true));
     v->UpdateActions();
     v->actSave->trigger();
@@ -305,8 +338,7 @@ TEST_F(FileView, LockKeysFromTheKeyboardLeds)
 TEST_F(FileView, StatusPanelsAndHints)
 {
     TFmFileView* v = Make("main.c", true, "abc\n\tdef\n");
-    v->sysedt->moveCursor(QTextCursor::Down);
-    v->sysedt->moveCursor(QTextCursor::EndOfLine);
+    v->sysedt->SetCaret({1, 4});
     v->UpdateActions();
     EXPECT_EQ(v->statPanels[0]->text(), "Ready");
     EXPECT_EQ(v->statPanels[4]->text(), "Line2: Col12");
@@ -317,6 +349,197 @@ TEST_F(FileView, StatusPanelsAndHints)
     QApplication::sendEvent(v, &leave);
     v->UpdateActions();
     EXPECT_EQ(v->statPanels[0]->text(), "Ready");
+}
+
+TEST_F(FileView, SaveGivesBackTheLineEndsItLoaded)
+{
+    using TPos = TTextEditor::TPos;
+    struct Case {
+        const char* what;
+        QByteArray in;
+        TPos at;       // where the edit goes
+        QString typed; // empty: an edit typed and taken back
+        QByteArray out;
+    } cases[] = {
+        {"LF, unchanged", "a\nb\n", {0, 0}, "", "a\nb\n"},
+        {"CR LF, unchanged", "a\r\nb\r\n", {0, 0}, "", "a\r\nb\r\n"},
+        {"no final line end, unchanged", "a\nb", {0, 0}, "", "a\nb"},
+        {"mixed line ends, unchanged", "a\r\nb\nc\rd", {0, 0}, "", "a\r\nb\nc\rd"},
+        {"single bytes, unchanged", "gr\xfc\xdf\r\n", {0, 0}, "", "gr\xfc\xdf\r\n"},
+        {"LF, a line added", "a\nb\n", {1, 1}, "\nc", "a\nb\nc\n"},
+        {"CR LF, a line added", "a\r\nb\r\n", {0, 1}, "\nx", "a\r\nx\r\nb\r\n"},
+        {"no final line end, a line added", "a\r\nb", {1, 1}, "\nc", "a\r\nb\r\nc"},
+        {"single bytes, a character added", "gr\xfc\n", {0, 3}, QString::fromLatin1("\xdf"), "gr\xfc\xdf\n"},
+    };
+    for (const Case& c : cases) {
+        const QString path = WorkFile("save.c", c.in);
+        TFmFileView* v = Make(path, true, Read(path));
+        EXPECT_FALSE(v->actSave->isEnabled()) << c.what;
+        v->sysedt->SetCaret(c.at);
+        if (c.typed.isEmpty()) {
+            v->sysedt->InsertText("x");
+            v->sysedt->Undo();
+        } else
+            v->sysedt->InsertText(c.typed);
+        v->UpdateActions();
+        EXPECT_TRUE(v->actSave->isEnabled()) << c.what;
+        EXPECT_TRUE(v->windowTitle().endsWith("save.c*")) << v->windowTitle().toStdString();
+        v->actSave->trigger();
+        EXPECT_FALSE(v->Modified()) << c.what;
+        EXPECT_EQ(Read(path), c.out) << c.what;
+        v->UpdateActions();
+        EXPECT_TRUE(v->windowTitle().endsWith("save.c")) << v->windowTitle().toStdString();
+        EXPECT_FALSE(v->actSave->isEnabled()) << c.what;
+    }
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(FileView, CloseWithUnsavedEditsAsksWhatToDo)
+{
+    struct Case {
+        int answer; // index of Save, Discard, Cancel
+        bool closed;
+        QByteArray onDisk;
+    } cases[] = {
+        {0, true, "new\r\nold\r\n"},
+        {1, true, "old\r\n"},
+        {2, false, "old\r\n"},
+    };
+    for (const Case& c : cases) {
+        const QString path = WorkFile("close.c", "old\r\n");
+        QPointer<TFmFileView> v = Make(path, true, Read(path));
+        v->sysedt->InsertText("new\n");
+        TMessageRequest asked;
+        TMessageBox::SetAnswerer([&](const TMessageRequest& r) {
+            asked = r;
+            return c.answer;
+        });
+        v->mniClose->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(asked.Text, "Save changes to close.c?");
+        EXPECT_EQ(asked.Choices, QStringList({"&Save", "&Discard", "&Cancel"}));
+        EXPECT_EQ(!v, c.closed) << c.answer;
+        EXPECT_EQ(Read(path), c.onDisk) << c.answer;
+        if (v) {
+            EXPECT_TRUE(v->Modified());
+            EXPECT_EQ(v->sysedt->SaveToBytes(), "new\r\nold\r\n");
+        }
+    }
+    // A save that fails keeps the window open with its text.
+    const QString path = WorkFile("locked.c", "old\n");
+    QPointer<TFmFileView> v = Make(path, true, Read(path));
+    v->sysedt->InsertText("new ");
+    ASSERT_TRUE(platform::SetReadOnly(path.toStdString(), true));
+    QStringList texts;
+    TMessageBox::SetAnswerer([&](const TMessageRequest& r) {
+        texts << r.Text;
+        return 0;
+    });
+    v->mniClose->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v);
+    EXPECT_EQ(texts, QStringList({"Save changes to locked.c?", "Can't save file, it maybe READ ONLY."}));
+}
+
+TEST_F(FileView, SavingOverACheckedInFileIsRefused)
+{
+    const QString path = WorkFile("held.c", "int held;\n");
+    {
+        TProjects root(Home.path().toStdString());
+        root.LoadCatalogue();
+        ASSERT_TRUE(root.AddProject("Firmware") && root.OpenProject("Firmware"));
+        TProject* p = root.Current();
+        const int32_t id = p->NextFileId;
+        ASSERT_EQ(p->AddFiles({path.toStdString()}, "Firmware\\"), 1);
+        ASSERT_TRUE(p->CheckIn({id}, {}, false));
+    }
+    // Even where the file was made writable behind the repository's back.
+    ASSERT_TRUE(platform::SetReadOnly(path.toStdString(), false));
+    TFmFileView* v = Make(path, true, Read(path));
+    v->sysedt->InsertText("x");
+    v->actSave->trigger();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0], QStringLiteral("Can't save \"%1\": it is checked in to the project \"Firmware\". "
+                                          "Check it out first.").arg(path));
+    EXPECT_EQ(Read(path), "int held;\n");
+    EXPECT_TRUE(v->Modified());
+
+    // A file of no project is saved as before.
+    const QString free = WorkFile("free.c", "int free;\n");
+    TFmFileView* w = Make(free, true, Read(free));
+    w->sysedt->InsertText("x");
+    w->actSave->trigger();
+    EXPECT_EQ(Read(free), "xint free;\n");
+    EXPECT_EQ(Messages.size(), 1);
+}
+
+TEST_F(FileView, FontDialogOpensOnTheEditorFont)
+{
+    TFmFileView* v = Make("main.c", true);
+    const QString family = v->sysedt->font().family();
+    bool asked = false;
+    Dialog = [&](QDialog& d) {
+        auto* fd = qobject_cast<QFontDialog*>(&d);
+        EXPECT_NE(fd, nullptr);
+        if (!fd)
+            return int(QDialog::Rejected);
+        asked = true;
+        const QFont shown = fd->currentFont();
+        EXPECT_EQ(shown.family(), family);
+        EXPECT_EQ(shown.pointSize(), v->sysedt->font().pointSize());
+        EXPECT_FALSE(shown.italic());
+        EXPECT_FALSE(shown.styleName().contains("Oblique") || shown.styleName().contains("Italic"))
+            << shown.styleName().toStdString();
+        fd->accept();
+        return fd->result();
+    };
+    v->actChangeFont->trigger();
+    ASSERT_TRUE(asked);
+    // Taken as it was shown: upright, and bound to no face, so keywords can still be bold.
+    EXPECT_FALSE(v->sysedt->font().italic());
+    EXPECT_TRUE(v->sysedt->font().styleName().isEmpty());
+    EXPECT_EQ(v->sysedt->font().family(), family);
+    // An oblique face chosen explicitly still leaves the keywords their bold.
+    QFont oblique(family, 12);
+    oblique.setStyleName(QStringLiteral("Oblique"));
+    oblique.setItalic(true);
+    v->ApplyFont(oblique);
+    EXPECT_TRUE(v->sysedt->font().styleName().isEmpty());
+    QFont bold = v->sysedt->font();
+    bold.setBold(true);
+    EXPECT_TRUE(QFontInfo(bold).bold());
+}
+
+TEST_F(FileView, GoToLineOnCtrlG)
+{
+    QByteArray text;
+    for (int i = 1; i <= 300; ++i)
+        text += "line " + QByteArray::number(i) + "\n";
+    TFmFileView* v = Make("main.c", true, text);
+    v->resize(600, 400);
+    EXPECT_EQ(v->actGotoLine->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    struct Case {
+        const char* typed;
+        bool accept;
+        int caretLine;
+    } cases[] = {{"250", true, 250}, {"301", false, 250}, {"1", true, 1}};
+    for (const Case& c : cases) {
+        QString prompt;
+        Dialog = [&](QDialog& d) {
+            auto* go = qobject_cast<TFmGotoLn*>(&d);
+            EXPECT_NE(go, nullptr);
+            if (!go)
+                return int(QDialog::Rejected);
+            prompt = go->findChild<QLabel*>()->text();
+            go->findChild<QLineEdit*>()->setText(c.typed);
+            const bool ok = go->findChild<QPushButton*>("btnOK")->isEnabled();
+            EXPECT_EQ(ok, c.accept) << c.typed;
+            return int(ok ? QDialog::Accepted : QDialog::Rejected);
+        };
+        v->actGotoLine->trigger();
+        EXPECT_EQ(prompt, "Please enter the line number [1,300].");
+        EXPECT_EQ(v->sysedt->CaretLine(), c.caretLine) << c.typed;
+    }
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QTreeWidget>
 
 namespace {
@@ -51,26 +50,27 @@ TEST_F(Viewer, FindDialogWalksTheMatches)
     EXPECT_TRUE(find->btnFind->isEnabled());
 
     // Without "Match case": three matches, then the message, again and again.
+    using TPos = TTextEditor::TPos;
     struct Step {
-        int selectionStart; // -1: not found
-    } walk[] = {{0}, {11}, {17}, {-1}, {-1}};
+        TPos selectionStart; // line -1: not found
+    } walk[] = {{{0, 0}}, {{1, 0}}, {{1, 6}}, {{-1, 0}}, {{-1, 0}}};
     for (const Step& s : walk) {
         Messages.clear();
         find->btnFind->click();
-        if (s.selectionStart >= 0) {
+        if (s.selectionStart.Line >= 0) {
             EXPECT_TRUE(Messages.isEmpty());
-            EXPECT_EQ(v->sysedt->textCursor().selectionStart(), s.selectionStart);
+            EXPECT_EQ(v->sysedt->Anchor(), s.selectionStart);
         } else {
             EXPECT_EQ(Messages, QStringList({"Can't find [alpha]."}));
-            EXPECT_EQ(v->sysedt->textCursor().position(), 22); // after the last match
+            EXPECT_EQ(v->sysedt->Caret(), (TPos{1, 11})); // after the last match
         }
     }
     // With "Match case" only the lower-case one.
-    v->sysedt->moveCursor(QTextCursor::Start);
+    v->sysedt->MoveToStart();
     find->chkCase->setChecked(true);
     Messages.clear();
     find->btnFind->click();
-    EXPECT_EQ(v->sysedt->textCursor().selectionStart(), 11);
+    EXPECT_EQ(v->sysedt->Anchor(), (TPos{1, 0}));
     find->btnFind->click();
     EXPECT_EQ(Messages, QStringList({"Can't find [alpha]."}));
 
@@ -82,6 +82,38 @@ TEST_F(Viewer, FindDialogWalksTheMatches)
     EXPECT_TRUE(find->isVisible());
     EXPECT_EQ(find->edtFind->text(), "alpha");
     EXPECT_TRUE(find->chkCase->isChecked());
+}
+
+TEST_F(Viewer, FindNextAndPreviousOnF3AndShiftF3)
+{
+    using TPos = TTextEditor::TPos;
+    TFmFileView* v = Make("notes.txt", "one two\ntwo one two\n");
+    EXPECT_EQ(v->actFindNext->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(v->actFindPrevious->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    // Nothing to look for yet: the find dialog asks.
+    v->actFindNext->trigger();
+    ASSERT_NE(v->FindDialog(), nullptr);
+    EXPECT_TRUE(v->FindDialog()->isVisible());
+    v->FindDialog()->edtFind->setText("two");
+    v->FindDialog()->chkFull->setChecked(true);
+    struct Step {
+        QAction* action;
+        TPos match; // line -1: not found
+    } steps[] = {
+        {v->actFindNext, {0, 4}}, {v->actFindNext, {1, 0}}, {v->actFindNext, {1, 8}},
+        {v->actFindNext, {-1, 0}}, {v->actFindPrevious, {1, 8}}, {v->actFindPrevious, {1, 0}},
+        {v->actFindPrevious, {0, 4}}, {v->actFindPrevious, {-1, 0}},
+    };
+    for (const Step& s : steps) {
+        Messages.clear();
+        s.action->trigger();
+        if (s.match.Line >= 0) {
+            EXPECT_TRUE(Messages.isEmpty());
+            EXPECT_EQ(std::min(v->sysedt->Caret(), v->sysedt->Anchor()), s.match);
+            EXPECT_EQ(v->sysedt->SelectedText(), "two");
+        } else
+            EXPECT_EQ(Messages, QStringList({"Can't find [two]."}));
+    }
 }
 
 TEST_F(Viewer, FindWithoutHandlerDoesNothing)
