@@ -8,7 +8,8 @@
 // One mode per process, so that the memory figures are the mode's own. Prints one line:
 //   mode=c lines=100000 first_paint_ms=... settled_ms=... end_paint_ms=... rss_kb=... ...
 // first_paint_ms: from creating the window (the text already in memory) to the end of the
-// editor's first paint; show_to_paint_ms: the part of it from showing the window on;
+// editor's first paint; in it create_ms: the window with its rule files, load_ms: the text
+// into the editor, show_to_paint_ms: from showing the window on;
 // settled_ms: until no paint is pending any more; rss_kb: resident memory grown from before
 // the file was read (the text included) to the settled window; end_paint_ms: the
 // paint after a jump to the last line (which needs the range states of every line before it).
@@ -182,6 +183,7 @@ int main(int argc, char** argv)
     QPlainTextEdit* editor = nullptr;
     TTextEditor* ours = nullptr;
     QWidget* painted = nullptr;
+    qint64 created = 0, loaded = 0;
     if (mode == "c" || mode == "none") {
         auto* view = new TFmFileView(QStringLiteral("bench.c"), true);
         QString error;
@@ -195,7 +197,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "no C rules in the rules folder\n");
             return 1;
         }
+        created = timer.nsecsElapsed();
         view->LoadFromBytes(bytes);
+        loaded = timer.nsecsElapsed();
         window = view;
         ours = view->sysedt;
         painted = ours->viewport();
@@ -205,7 +209,9 @@ int main(int argc, char** argv)
         editor->setFont(QFont(QStringLiteral("Courier New"), 10));
         if (mode == "qt-highlighter")
             new EagerCHighlighter(editor->document());
+        created = timer.nsecsElapsed();
         editor->setPlainText(QString::fromUtf8(bytes));
+        loaded = timer.nsecsElapsed();
         window = editor;
         painted = editor->viewport();
     }
@@ -230,10 +236,10 @@ int main(int argc, char** argv)
     WaitForPaint(counter);
     const double endPaint = endTimer.nsecsElapsed() / 1e6;
 
-    std::printf("mode=%s lines=%d first_paint_ms=%.1f show_to_paint_ms=%.1f settled_ms=%.1f end_paint_ms=%.1f rss_kb=%ld "
-                "peak_rss_kb=%ld known_states=%d\n",
-                mode.c_str(), ours ? ours->LineCount() : editor->document()->blockCount(), firstPaint, paintOnly, settled, endPaint,
-                rssAfter - rssBefore, PeakRssKb(), knownAfterFirst);
+    std::printf("mode=%s lines=%d first_paint_ms=%.1f create_ms=%.1f load_ms=%.1f show_to_paint_ms=%.1f settled_ms=%.1f "
+                "end_paint_ms=%.1f rss_kb=%ld peak_rss_kb=%ld known_states=%d\n",
+                mode.c_str(), ours ? ours->LineCount() : editor->document()->blockCount(), firstPaint, created / 1e6,
+                (loaded - created) / 1e6, paintOnly, settled, endPaint, rssAfter - rssBefore, PeakRssKb(), knownAfterFirst);
     delete window;
     return 0;
 }

@@ -309,7 +309,7 @@ void TFmFileView::CreateMenus()
     pmFile->addAction(actPaste);
     sysedt->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sysedt, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pmFile->popup(sysedt->mapToGlobal(at)); });
+            [this](const QPoint& at) { pmFile->popup(sysedt->viewport()->mapToGlobal(at)); });
 }
 
 void TFmFileView::FillRuleMenu()
