@@ -101,12 +101,14 @@ void TGitExport::Write(TProject& project, std::ostream& out, TProjectExport::TLa
         // Virtual folders are looked up by the real identifiers.
         std::map<int32_t, std::string> paths;
         if (layout == TProjectExport::TLayout::VirtualFolders) {
-            std::set<std::string> taken;
+            // A path belongs to the first file that has it; the same file keeps it when its
+            // working path changes (a relocated folder).
+            std::map<std::string, int32_t> owner;
             for (const auto& f : named) {
                 std::string p = TProjectExport::RelativePaths(project, {f}, layout).begin()->second;
-                if (taken.count(p))
+                if (auto o = owner.find(p); o != owner.end() && o->second != f.FileId)
                     p += "~" + std::to_string(f.FileId);
-                taken.insert(p);
+                owner.emplace(p, f.FileId);
                 pathOf[{f.FileId, f.Path}] = p;
             }
         } else {

@@ -128,3 +128,44 @@ TEST(GitExport, FastImportGivesOneCommitPerCheckInWithExactlyItsVersions)
     EXPECT_EQ(Words(ShellOutput(git + " rev-parse v1.0"))[0], commits[4]);
     EXPECT_EQ(Words(ShellOutput(git + " rev-parse odd-name----"))[0], commits[20]);
 }
+
+TEST(GitExport, AFileWhoseFolderWasRelocatedKeepsItsPathOrMovesWithIt)
+{
+    TRepoSandbox box;
+    TProject* project = box.OpenNewProject();
+    platform::CreateFolder(box.WorkFile("proj"));
+    const int32_t id = box.AddWorkFiles(project, {{"proj/a.c", "one\n"}})[0];
+    project->CheckIn({id}, {"first"}, false);
+    ASSERT_EQ(::rename(box.WorkFile("proj").c_str(), box.WorkFile("moved").c_str()), 0);
+    ASSERT_TRUE(project->Relocate(box.WorkFile("proj"), box.WorkFile("moved")));
+    project->CheckOut({id});
+    WriteTestFile(box.WorkFile("moved/a.c"), "two\n");
+    project->CheckIn({id}, {"second"}, false);
+
+    struct TCase {
+        TProjectExport::TLayout Layout;
+        std::string First, Second; // the tree of each commit: "path=content"
+    };
+    const TCase cases[] = {
+        {TProjectExport::TLayout::VirtualFolders, "a.c=one\n", "a.c=two\n"},
+        {TProjectExport::TLayout::WorkingPaths, "proj/a.c=one\n", "moved/a.c=two\n"},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        const std::string repo = box.Tmp / ("repo" + std::to_string(n++));
+        std::ostringstream stream;
+        TGitExport::Write(*project, stream, c.Layout);
+        WriteTestFile(repo + ".stream", stream.str());
+        ShellOutput("git init -q -b main " + repo + " && git -C " + repo + " fast-import --quiet < " + repo + ".stream");
+        const auto commits = Words(ShellOutput("git -C " + repo + " rev-list --reverse main"));
+        ASSERT_EQ(commits.size(), 2u);
+        std::vector<std::string> trees;
+        for (const std::string& commit : commits) {
+            std::string tree;
+            for (const auto& name : Words(ShellOutput("git -C " + repo + " ls-tree -r --name-only " + commit)))
+                tree += name + "=" + ShellOutput("git -C " + repo + " cat-file blob " + commit + ":" + name);
+            trees.push_back(tree);
+        }
+        EXPECT_EQ(trees, (std::vector<std::string>{c.First, c.Second}));
+    }
+}
