@@ -48,10 +48,13 @@ int main(int argc, char** argv)
     TFmMain window(QApplication::arguments().mid(1));
     if (window.Terminated())
         return TCommandVerbs::ExitCode();
-    // Asked to end from outside (log-out, Ctrl+C): close the window as the user would. Set
-    // up before the window shows, so that no such request can end the program unsaved.
+    // Asked to end from outside (log-out, Ctrl+C): close every window as the user would, an
+    // open box or dialog first (it gives its cancelling answer): closing only the main window
+    // would leave the program running behind a box that nobody answers. A window that asks
+    // about unsaved work keeps the program open. Set up before the window shows, so that no
+    // such request can end the program unsaved.
     TTermSignals endSignals;
-    QObject::connect(&endSignals, &TTermSignals::EndRequested, &window, &QWidget::close);
+    QObject::connect(&endSignals, &TTermSignals::EndRequested, &window, [] { QApplication::closeAllWindows(); });
 
     QObject::connect(&guard, &TInstanceGuard::RaiseRequested, &window, &TFmMain::BringToFront);
     guard.SetInteractive(true);

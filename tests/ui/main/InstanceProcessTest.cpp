@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QDir>
@@ -63,6 +64,23 @@ protected:
         return *Processes.back();
     }
 
+    // Waits for the process to end; when it does not, the stacks of its threads (where gdb is
+    // installed) go into the failure, so that a rare hang shows where it waits.
+    static bool WaitEnded(QProcess& p, int ms)
+    {
+        if (p.waitForFinished(ms))
+            return true;
+        const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+        if (!gdb.isEmpty()) {
+            QProcess trace;
+            trace.setProcessChannelMode(QProcess::MergedChannels);
+            trace.start(gdb, {"-p", QString::number(p.processId()), "-batch", "-ex", "thread apply all bt"});
+            trace.waitForFinished(60000);
+            ADD_FAILURE() << "still running; its threads:\n" << trace.readAll().toStdString();
+        }
+        return false;
+    }
+
     // Waits until an instance on the folder answers as interactive.
     bool WaitInteractive(int ms = 20000)
     {
@@ -104,7 +122,7 @@ TEST_F(InstanceProcesses, SecondStartEndsSilentlyWhileTheFirstRuns)
 
     // Asked to end (as at log-out), it closes its window and saves the window settings.
     third.terminate();
-    ASSERT_TRUE(third.waitForFinished(60000));
+    ASSERT_TRUE(WaitEnded(third, 60000));
     EXPECT_EQ(third.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(third.exitCode(), 0);
     QFile ini(Folder() + "Quarvel.ini");
