@@ -26,7 +26,11 @@ std::string TKeilAssociation::RewriteMenuText(const std::string& text, const std
             line.pop_back();
             eol = "\r" + eol;
         }
-        size_t at = line.find(marker);
+        // A comment line (';' first, after blanks) may speak of "Command=" lines; it is text
+        // for people and stays as written.
+        const size_t first = line.find_first_not_of(" \t");
+        const bool comment = first != std::string::npos && line[first] == ';';
+        size_t at = comment ? std::string::npos : line.find(marker);
         if (at != std::string::npos)
             line = line.substr(0, at + marker.size()) + executable;
         out += line + eol;

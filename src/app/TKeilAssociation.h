@@ -15,7 +15,8 @@ public:
     static const std::string Key2;
 
     // Rewrites the "Command=" lines of the menu file's text (letter case as written; a
-    // lower-case "command=" stays). Line ends are kept.
+    // lower-case "command=" stays). Comment lines (';' as their first non-blank character)
+    // stay as they are. Line ends are kept.
     static std::string RewriteMenuText(const std::string& text, const std::string& executable);
 
     // The whole association. False when the menu file cannot be read or written (the key

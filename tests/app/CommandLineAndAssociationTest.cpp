@@ -86,6 +86,34 @@ TEST_F(Association, RewritesOnlyCommandLinesAndIsRepeatable)
     EXPECT_EQ(TKeilAssociation::Key2.size(), 29u);
 }
 
+// Comment lines speak of "Command=" lines; only the lines that are commands change.
+TEST_F(Association, CommentLinesStayAsWritten)
+{
+    EXPECT_EQ(TKeilAssociation::RewriteMenuText(
+                  "; the Command= lines\r\n  ;Command=old\r\n\tCommand=old\r\nX;Command=old\n", "/q"),
+              "; the Command= lines\r\n  ;Command=old\r\n\tCommand=/q\r\nX;Command=/q\n");
+
+    // The shipped menu file: every line but its commands comes out as it was.
+    const std::string shipped = Read(QV_SOURCE_DATA_DIR "/Quarvel.SVCS");
+    std::istringstream before(shipped);
+    std::istringstream after(TKeilAssociation::RewriteMenuText(shipped, "/opt/q/quarvel"));
+    std::string a, b;
+    int commands = 0, commentsNamingCommand = 0;
+    while (std::getline(before, a)) {
+        ASSERT_TRUE(std::getline(after, b));
+        if (a.rfind("Command=", 0) == 0) {
+            ++commands;
+            EXPECT_EQ(b, std::string("Command=/opt/q/quarvel") + (a.back() == '\r' ? "\r" : ""));
+        } else {
+            commentsNamingCommand += a.rfind(";", 0) == 0 && a.find("Command=") != std::string::npos;
+            EXPECT_EQ(b, a);
+        }
+    }
+    EXPECT_FALSE(std::getline(after, b));
+    EXPECT_EQ(commands, 10);
+    EXPECT_GT(commentsNamingCommand, 0); // the case this test is about is in the shipped file
+}
+
 TEST_F(Association, FailureCases)
 {
     TKeyStore store(Keys);
