@@ -297,10 +297,15 @@ bool TProjects::OpenProject(const std::string& name)
     for (const auto& other : FProjects)
         if (other.get() != project)
             other->ClearHistories();
-    CurrentIndex = static_cast<int32_t>(
+    const auto index = static_cast<int32_t>(
         std::find_if(FProjects.begin(), FProjects.end(), [&](const auto& p) { return p.get() == project; }) -
         FProjects.begin());
-    SaveCatalogue();
+    // The catalogue records which project is current; opening the current one again changes
+    // nothing in it, and rewriting it would make every other front end read it again.
+    const bool changed = index != CurrentIndex || FCatalogueUnreadable;
+    CurrentIndex = index;
+    if (changed)
+        SaveCatalogue();
     project->LoadHistory();
     project->RepairHistoryCheck();
     Notify(rcCurrent | rcHistory);

@@ -37,6 +37,28 @@ TEST(Projects, AddOpenDelete)
     EXPECT_EQ(box.Root->Projects(0)->Name, "B");
 }
 
+TEST(Projects, OpeningTheCurrentProjectAgainWritesNothing)
+{
+    TRepoSandbox box;
+    box.Root->LoadCatalogue();
+    ASSERT_TRUE(box.Root->AddProject("A"));
+    ASSERT_TRUE(box.Root->AddProject("B"));
+    ASSERT_TRUE(box.Root->OpenProject("A"));
+    const std::string generation = ReadTestFile(box.Program() + "projects.gen");
+    struct stat before {};
+    ASSERT_EQ(stat((box.Program() + "projects.bin").c_str(), &before), 0);
+    ASSERT_TRUE(box.Root->OpenProject("A"));
+    struct stat after {};
+    ASSERT_EQ(stat((box.Program() + "projects.bin").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino); // not replaced
+    EXPECT_EQ(ReadTestFile(box.Program() + "projects.gen"), generation);
+    // Another project does become current, and stays so.
+    ASSERT_TRUE(box.Root->OpenProject("B"));
+    EXPECT_NE(ReadTestFile(box.Program() + "projects.gen"), generation);
+    box.Restart();
+    EXPECT_EQ(box.Root->CurrentIndex, 1);
+}
+
 TEST(Projects, NewIdentifiersAreFreeInTheCatalogueAndOnDisk)
 {
     TRepoSandbox box;
