@@ -11,10 +11,15 @@
 #include "platform/TDateTime.h"
 #include "platform/TempFile.h"
 #include "repository/TProject.h"
+#include "repository/TProjectState.h"
+#include "repository/TVersionRestore.h"
+#include "repository/TpjFile.h"
 #include "repository/TpjHistory.h"
 #include "ui/diffview/ShowDiff.h"
 #include "ui/fileview/TFmFileView.h"
 #include "ui/history/TActionButton.h"
+#include "ui/history/TAnnotateWindow.h"
+#include "ui/history/TVersionCompare.h"
 
 #include <QAction>
 #include <QFile>
@@ -127,6 +132,12 @@ void TFmHisView::BuildForm()
     connect(actBefore, &QAction::triggered, this, &TFmHisView::actBeforeExecute);
     connect(actAfter, &QAction::triggered, this, &TFmHisView::actAfterExecute);
     connect(actViewDiff, &QAction::triggered, this, &TFmHisView::actViewDiffExecute);
+    actCompareWork = makeAction("actCompareWork", "Compare with &Working File");
+    connect(actCompareWork, &QAction::triggered, this, &TFmHisView::actCompareWorkExecute);
+    actAnnotate = makeAction("actAnnotate", "&Annotate");
+    connect(actAnnotate, &QAction::triggered, this, &TFmHisView::actAnnotateExecute);
+    actRestore = makeAction("actRestore", "&Restore...");
+    connect(actRestore, &QAction::triggered, this, &TFmHisView::actRestoreExecute);
 
     btnBefore = new TActionButton(actBefore, this);
     btnBefore->setObjectName(QStringLiteral("btnBefore"));
@@ -134,10 +145,16 @@ void TFmHisView::BuildForm()
     btnAfter->setObjectName(QStringLiteral("btnAfter"));
     btnDiff = new TActionButton(actViewDiff, this);
     btnDiff->setObjectName(QStringLiteral("btnDiff"));
+    btnCompareWork = new TActionButton(actCompareWork, this);
+    btnCompareWork->setObjectName(QStringLiteral("btnCompareWork"));
+    btnAnnotate = new TActionButton(actAnnotate, this);
+    btnAnnotate->setObjectName(QStringLiteral("btnAnnotate"));
+    btnRestore = new TActionButton(actRestore, this);
+    btnRestore->setObjectName(QStringLiteral("btnRestore"));
     btnOK = new QPushButton(QStringLiteral("&Close"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     // Only the designed default button answers Enter; Escape closes through QDialog.
-    for (QPushButton* b : {btnBefore, btnAfter, btnOK})
+    for (QPushButton* b : {btnBefore, btnAfter, btnOK, btnCompareWork, btnAnnotate, btnRestore})
         b->setAutoDefault(false);
     btnDiff->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::reject);
@@ -148,6 +165,13 @@ void TFmHisView::BuildForm()
             actViewDiff->trigger();
     });
 
+    // The commands on the versions of a file and its working file, in a row of their own
+    // above the designed buttons.
+    auto* fileButtons = new QHBoxLayout;
+    fileButtons->addWidget(btnCompareWork);
+    fileButtons->addWidget(btnAnnotate);
+    fileButtons->addWidget(btnRestore);
+    fileButtons->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnBefore);
@@ -157,9 +181,13 @@ void TFmHisView::BuildForm()
     auto* top = new QVBoxLayout(this);
     top->addWidget(grp1);
     top->addWidget(grp2, 1);
+    top->addLayout(fileButtons);
     top->addLayout(buttons);
 
-    setTabOrder(lvHisView, btnBefore);
+    setTabOrder(lvHisView, btnCompareWork);
+    setTabOrder(btnCompareWork, btnAnnotate);
+    setTabOrder(btnAnnotate, btnRestore);
+    setTabOrder(btnRestore, btnBefore);
     setTabOrder(btnBefore, btnAfter);
     setTabOrder(btnAfter, btnDiff);
     setTabOrder(btnDiff, btnOK);
@@ -233,6 +261,9 @@ void TFmHisView::actlst1Update()
     actBefore->setEnabled(any);
     actAfter->setEnabled(any);
     actViewDiff->setEnabled(any);
+    actCompareWork->setEnabled(any);
+    actAnnotate->setEnabled(any);
+    actRestore->setEnabled(any);
 }
 
 void TFmHisView::actBeforeExecute()
@@ -313,7 +344,7 @@ void TFmHisView::ViewDiffOfEntry(const TpjHisRec& entry)
         ShowAlone(*older, QString::fromLatin1(OlderPrefix) + name);
     } else if (older && newer && olderText && newerText) {
         if (AppSettings().BCDiffer())
-            CompareExternally(*older, *newer, entry);
+            TVersionCompare::CompareCopiesExternally(*older, *newer, entry.FileName);
         else
             ShowDiffStreams(*older, *newer, std::string(), std::string(), this);
     }
@@ -325,31 +356,6 @@ void TFmHisView::ShowAlone(const std::string& content, const QString& title)
     TFmFileView::ShowFileView(QByteArray::fromStdString(content), title, false, this);
 }
 
-void TFmHisView::CompareExternally(const std::string& older, const std::string& newer,
-                                   const TpjHisRec& entry)
-{
-    const std::string file1 = platform::MakeTempFileName();
-    std::string file2;
-    try {
-        file2 = platform::MakeTempFileName();
-        platform::WriteFileAtomic(file1, older, 0600);
-        platform::WriteFileAtomic(file2, newer, 0600);
-    } catch (...) {
-        platform::RemoveFile(file1);
-        if (!file2.empty())
-            platform::RemoveFile(file2);
-        throw;
-    }
-    platform::SetReadOnly(file2, true);
-    platform::SetReadOnly(file1, true);
-    if (RunExternalCompare(AppPaths().ProgramFolder, file1, file2, "*" + entry.FileName) < 0) {
-        // Nothing was started, so nothing will remove the copies: remove them here.
-        platform::SetReadOnly(file1, false);
-        platform::SetReadOnly(file2, false);
-        platform::RemoveFile(file1);
-        platform::RemoveFile(file2);
-    }
-}
 
 QString TFmHisView::DefaultChooseFolder()
 {
@@ -359,4 +365,99 @@ QString TFmHisView::DefaultChooseFolder()
 void TFmHisView::ShowError(const std::exception& e)
 {
     TMessageBox::Error(this, FromBytes(e.what()));
+}
+
+int32_t TFmHisView::EntryVersion(const TpjHisRec& entry) const
+{
+    // The version the check-in left; for a deletion, the last one before it.
+    int32_t position = HistoryPosition();
+    if (entry.Action.compare(0, 6, ActionDelete) == 0)
+        --position;
+    return position;
+}
+
+int32_t TFmHisView::HistoryPosition() const
+{
+    for (int32_t i = 0; i < Project->HistoryCount(); ++i)
+        if (Project->Histories(i) == History)
+            return i;
+    return -1;
+}
+
+void TFmHisView::actCompareWorkExecute()
+{
+    for (int i = 0; i < lvHisView->topLevelItemCount(); ++i) {
+        if (!lvHisView->topLevelItem(i)->isSelected())
+            continue;
+        const TpjHisRec& entry = History->Record(i);
+        if (!Project->FindFile(entry.FileId)) {
+            TMessageBox::Show(this,
+                              FromBytes(platform::ExtractFileName(entry.FileName)) +
+                                  QStringLiteral(" is no longer a file of project [") + FromBytes(Project->Name) +
+                                  QStringLiteral("]; it has no working file to compare with."),
+                              QString(), TMsgIcon::Information, mbOK, mbOK);
+            continue;
+        }
+        const int32_t version = EntryVersion(entry);
+        if (version >= 0)
+            TVersionCompare::Compare(this, *Project, entry.FileId, version, TVersionCompare::WorkingFile);
+    }
+}
+
+void TFmHisView::actAnnotateExecute()
+{
+    for (int i = 0; i < lvHisView->topLevelItemCount(); ++i) {
+        if (!lvHisView->topLevelItem(i)->isSelected())
+            continue;
+        const TpjHisRec& entry = History->Record(i);
+        const int32_t version = EntryVersion(entry);
+        if (version >= 0)
+            TAnnotateWindow::ShowVersion(this, *Project, entry.FileId, version);
+    }
+}
+
+void TFmHisView::actRestoreExecute()
+{
+    // The entries are copied first: restoring reads the repository again.
+    std::vector<TpjHisRec> entries;
+    for (int i = 0; i < lvHisView->topLevelItemCount(); ++i)
+        if (lvHisView->topLevelItem(i)->isSelected())
+            entries.push_back(History->Record(i));
+    for (const TpjHisRec& entry : entries)
+        RestoreEntry(entry);
+}
+
+void TFmHisView::RestoreEntry(const TpjHisRec& entry)
+{
+    const int32_t version = EntryVersion(entry);
+    if (version < 0)
+        return;
+    const QString name = FromBytes(platform::ExtractFileName(entry.FileName));
+    const QString which = FromBytes(TProjectState::CheckInCaption(*Project, version));
+    const TpjFile* file = Project->FindFile(entry.FileId);
+    const bool asNewFile = file == nullptr;
+    QString question;
+    if (asNewFile) {
+        // A file that left the project comes back only when the user asks for it.
+        question = name + QStringLiteral(" has left project [") + FromBytes(Project->Name) +
+                   QStringLiteral("].\rAdd it again as a new file with its version of ") + which +
+                   QStringLiteral("?\r\r") + FromBytes(entry.FileName);
+    } else {
+        question = QStringLiteral("Restore ") + name + QStringLiteral(" to its version of ") + which +
+                   QStringLiteral("?\r\r") + FromBytes(file->FileName);
+        if (file->State == fsIn)
+            question += QStringLiteral("\r\rThe file is checked out first.");
+        else if (file->State == fsOut)
+            question += QStringLiteral("\r\rThe changes in the working file are lost.");
+    }
+    if (!TMessageBox::Confirm(this, question, true))
+        return;
+    try {
+        const TVersionRestore::TOutcome outcome =
+            TVersionRestore::Restore(*Project, entry.FileId, version, asNewFile, std::string());
+        if (outcome.Result != TVersionRestore::TResult::Done)
+            TMessageBox::Error(this, FromBytes(outcome.Message));
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }

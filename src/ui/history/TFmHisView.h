@@ -1,7 +1,8 @@
 // The history viewer: one check-in of a project with its time, its comment and the files it
 // touched. From it the user saves the version of selected files before or after the check-in
-// into a folder, and compares the two versions of a file. It reads the repository and never
-// changes it.
+// into a folder, compares the two versions of a file, or the check-in's version with the
+// working file, annotates that version, and restores it into the working file (the one
+// command here that changes the repository).
 #pragma once
 
 #include <QDialog>
@@ -57,6 +58,15 @@ public:
     void actBeforeExecute();
     void actAfterExecute();
     void actViewDiffExecute();
+    // The version each selected file had after this check-in (before it, for a deletion)
+    // against its working file.
+    void actCompareWorkExecute();
+    // The annotate window on the version of each selected file (as for Compare).
+    void actAnnotateExecute();
+    // The version of each selected file becomes its working content, after a question: a
+    // file that is checked in is checked out first; a file that left the project is added
+    // again as a new file.
+    void actRestoreExecute();
 
 private:
     void BuildForm();
@@ -68,9 +78,13 @@ private:
     void SaveEntry(const TpjHisRec& entry, bool before, const std::string& folder);
     void ViewDiffOfEntry(const TpjHisRec& entry);
     void ShowAlone(const std::string& content, const QString& title);
-    void CompareExternally(const std::string& older, const std::string& newer,
-                           const TpjHisRec& entry);
     QString DefaultChooseFolder();
+    // The position of the check-in in the project's Histories, and the version of an entry's
+    // file that the commands on one version use: the one the check-in left, or for a
+    // deletion the last one before it.
+    int32_t HistoryPosition() const;
+    int32_t EntryVersion(const TpjHisRec& entry) const;
+    void RestoreEntry(const TpjHisRec& entry);
     void ShowError(const std::exception& e);
 
     const TpjHistory* History;
@@ -84,8 +98,14 @@ private:
     QAction* actBefore = nullptr;
     QAction* actAfter = nullptr;
     QAction* actViewDiff = nullptr;
+    QAction* actCompareWork = nullptr;
+    QAction* actAnnotate = nullptr;
+    QAction* actRestore = nullptr;
     QPushButton* btnBefore = nullptr;
     QPushButton* btnAfter = nullptr;
     QPushButton* btnDiff = nullptr;
+    QPushButton* btnCompareWork = nullptr;
+    QPushButton* btnAnnotate = nullptr;
+    QPushButton* btnRestore = nullptr;
     QPushButton* btnOK = nullptr;
 };

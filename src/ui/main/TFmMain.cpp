@@ -22,6 +22,7 @@
 #include "ui/main/TListTexts.h"
 #include "ui/main/TMainActions.h"
 #include "ui/main/TStateImageList.h"
+#include "ui/main/TVersionCommands.h"
 #include "ui/main/TViewCommands.h"
 
 #include <QAbstractEventDispatcher>
@@ -353,8 +354,9 @@ QWidget* TFmMain::CreateHisPage()
     bar->addWidget(panel);
     layout->addWidget(bar);
     FLvHis = CreateList("lvHis", true,
-                        {QStringLiteral("Index"), QStringLiteral("Check in Time"), QStringLiteral("Comments")},
-                        {50, 150, 350}, page);
+                        {QStringLiteral("Index"), QStringLiteral("Check in Time"), QStringLiteral("Comments"),
+                         QStringLiteral("Labels")},
+                        {50, 150, 350, 100}, page);
     layout->addWidget(FLvHis, 1);
     return page;
 }
@@ -515,6 +517,7 @@ void TFmMain::BindHandlers()
     connect(A.actProjRelocate, &QAction::triggered, FProjectCommands, &TProjectCommands::actProjRelocateExecute);
     new TCheckCommands(*this);
     new TDragDropHandler(*this, *new TFileCommands(*this));
+    new TVersionCommands(*this); // comparing, annotating, labelling and exporting versions
 
     connect(FPgcMain, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == PageCheckIn) {
@@ -739,6 +742,7 @@ void TFmMain::UpdateActions()
     A.actUnCheckOut->setEnabled(page == PageFiles ? filesSel : checkInSel);
     A.actProjAdd->setEnabled(true);
     A.actRefresh->setEnabled(true);
+    TVersionCommands::UpdateActions(*this);
 
     // 1. The View item of the active page; only that page's Operate sub-menu is enabled.
     if (page >= 0 && page < 4) {

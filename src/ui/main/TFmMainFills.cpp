@@ -9,6 +9,7 @@
 #include "repository/TRepositoryStatus.h"
 #include "repository/TStatCache.h"
 #include "ui/main/TFolderTree.h"
+#include "ui/main/TLabelTexts.h"
 #include "ui/main/TLazyRowFiller.h"
 #include "ui/main/TListKeeper.h"
 #include "ui/main/TListTexts.h"
@@ -439,6 +440,7 @@ void TFmMain::FillHisList(const QStringList& paths)
             if (const TpjFile* f = current->FindFileByPath(p.toStdString()))
                 ids.insert(f->Id);
         const int count = current->HistoryCount();
+        const std::unordered_map<int32_t, QString> labels = TLabelTexts::ByPosition(*current);
         for (int pos = 0; pos < count; ++pos) {
             UpdateProgress(pos + 1, count);
             const TpjHistory* h = current->Histories(pos);
@@ -458,6 +460,8 @@ void TFmMain::FillHisList(const QStringList& paths)
             row->setText(0, QString::number(count - pos));
             row->setText(1, TListTexts::DateText(h->Date));
             row->setText(2, TListTexts::JoinRemark(h->Remark));
+            if (auto label = labels.find(pos); label != labels.end())
+                row->setText(3, label->second);
             row->setIcon(0, TStateImageList::Icon(icon));
             row->setData(0, PayloadRole, pos);
             // A check-in is known by its time and its number of entries, which a reading of

@@ -23,6 +23,12 @@ QAction* Make(QObject* parent, const char* name, const QString& caption, const Q
 
 } // namespace
 
+QAction* TMainActions::MakeAction(QObject* parent, const char* name, const QString& caption, const QString& hint,
+                                  int image)
+{
+    return Make(parent, name, caption, hint, image);
+}
+
 void TMainActions::SetHint(QAction* action, const QString& hint)
 {
     action->setStatusTip(hint);

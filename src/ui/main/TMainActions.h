@@ -33,4 +33,8 @@ public:
 
     // The hint as the status bar shows it and as a tool tip shows it ("\r\n" breaks the line).
     static void SetHint(QAction* action, const QString& hint);
+    // An action made as the list's own are (name, caption, hint, picture of TOperateImageList
+    // or -1 for none), for commands that other classes add to the list.
+    static QAction* MakeAction(QObject* parent, const char* name, const QString& caption, const QString& hint,
+                               int image);
 };

@@ -8,6 +8,7 @@
 #include "platform/TDateTime.h"
 #include "repository/TProject.h"
 #include "repository/TProjects.h"
+#include "repository/TpjFile.h"
 #include "repository/TpjHistory.h"
 #include "ui/diffview/TFmViewDiff.h"
 #include "ui/diffview/TFrmView.h"
@@ -717,4 +718,126 @@ TEST_F(HistoryViewer, ViewersOpenedFromTheModalDialogTakeInputAndOutliveIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(HistoryViewer, ComparesTheVersionOfTheCheckInWithTheWorkingFile)
+{
+    const std::vector<int32_t> ids = Add({{"a.txt", "one\ntwo\n"}, {"gone.txt", "bye\n"}});
+    TpjHistory* first = CheckIn(ids);
+    Change(ids[0], "one\n2\n");
+    ASSERT_TRUE(Project->CheckOut({ids[0]}));
+    WriteFile(Work + "a.txt", "edited\n");
+    ASSERT_TRUE(Project->DeleteFile(ids[1]));
+    TpjHistory* removal = CheckIn({ids[1]});
+
+    // The first check-in's version of a.txt against the working file, not the latest version.
+    auto v = Open(first);
+    Select(*v, {0});
+    ASSERT_TRUE(Action(*v, "actCompareWork")->isEnabled());
+    Action(*v, "actCompareWork")->trigger();
+    const auto viewers = NewWindows<TFmViewDiff>(Before);
+    ASSERT_EQ(viewers.size(), 1u);
+    const TFmViewDiff* viewer = viewers.front();
+    // The lines of each side, filler rows left out.
+    auto side = [](const TFrmView* view) {
+        QStringList lines;
+        for (int i = 0; i < view->RowCount(); ++i)
+            if (view->Row(i).LineNo > 0)
+                lines << view->RowText(i);
+        return lines;
+    };
+    EXPECT_EQ(side(viewer->LeftView()), (QStringList{"one", "two"}));
+    EXPECT_EQ(side(viewer->RightView()), (QStringList{"edited"}));
+    EXPECT_TRUE(viewer->windowTitle().startsWith("a.txt: check-in 3, ")) << viewer->windowTitle().toStdString();
+    EXPECT_TRUE(viewer->windowTitle().contains("<-> working file"));
+
+    // A file that left the project has no working file: the user is told, nothing opens.
+    auto gone = Open(removal);
+    Select(*gone, {0});
+    Action(*gone, "actCompareWork")->trigger();
+    EXPECT_EQ(NewWindows<TFmViewDiff>(Before).size(), 1u);
+    ASSERT_EQ(Questions.size(), 1u);
+    EXPECT_TRUE(Questions[0].Text.startsWith("gone.txt is no longer a file of project [Demo]"));
+}
+
+TEST_F(HistoryViewer, RestoreMakesTheVersionTheWorkingContentAndTheNextCheckInRecordsIt)
+{
+    const std::string v1 = "alpha\r\nbeta\r\n";
+    const std::string v2 = "alpha\r\nbeta two\r\ngamma";
+    const struct {
+        const char* What;
+        bool CheckOutFirst; // the file is checked out and edited before the restore
+        bool Yes;
+        const char* Told;
+    } cases[] = {
+        {"checked in", false, true, "The file is checked out first."},
+        {"checked out and edited", true, true, "The changes in the working file are lost."},
+        {"declined", false, false, "The file is checked out first."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string name = std::string("r") + std::to_string(&c - cases) + ".txt";
+        const int32_t id = Add({{name, v1}})[0];
+        TpjHistory* first = CheckIn({id});
+        Change(id, v2);
+        if (c.CheckOutFirst) {
+            ASSERT_TRUE(Project->CheckOut({id}));
+            WriteFile(Work + name, "scratch\n");
+        }
+        const std::string before = ReadFile(Work + name);
+        Questions.clear();
+        Answers = {c.Yes};
+        auto v = Open(first);
+        Select(*v, {0});
+        Action(*v, "actRestore")->trigger();
+
+        ASSERT_EQ(Questions.size(), 1u);
+        EXPECT_EQ(Questions[0].Icon, TMsgIcon::Question);
+        EXPECT_EQ(Questions[0].DefaultButton, int(mbNo));
+        EXPECT_TRUE(Questions[0].Text.startsWith(QString::fromStdString("Restore " + name + " to its version of check-in 2, ")))
+            << Questions[0].Text.toStdString();
+        EXPECT_TRUE(Questions[0].Text.endsWith(c.Told)) << Questions[0].Text.toStdString();
+        EXPECT_TRUE(Errors.empty());
+        if (!c.Yes) {
+            EXPECT_EQ(ReadFile(Work + name), before);
+            EXPECT_EQ(Project->FindFile(id)->State, fsIn);
+            continue;
+        }
+        EXPECT_EQ(Project->FindFile(id)->State, fsOut);
+        EXPECT_EQ(ReadFile(Work + name), v1);
+        // Checked in, the restored text is the new version and the one it replaced stays.
+        TpjHistory* again = CheckIn({id});
+        bool isText = false;
+        EXPECT_EQ(Project->GetVersion(again, id, false, isText), std::optional<std::string>(v1));
+        EXPECT_EQ(Project->GetVersion(again, id, true, isText), std::optional<std::string>(v2));
+    }
+}
+
+TEST_F(HistoryViewer, AFileThatLeftTheProjectComesBackOnlyWhenTheUserAsksForIt)
+{
+    const int32_t id = Add({{"old.c", "int old;\n"}})[0];
+    CheckIn({id});
+    ASSERT_TRUE(Project->DeleteFile(id));
+    TpjHistory* removal = CheckIn({id});
+    platform::SetReadOnly(Work + "old.c", false);
+    fs::remove(Work + "old.c");
+
+    for (const bool yes : {false, true}) {
+        Questions.clear();
+        Answers = {yes};
+        auto v = Open(removal);
+        Select(*v, {0});
+        Action(*v, "actRestore")->trigger();
+        ASSERT_EQ(Questions.size(), 1u);
+        EXPECT_TRUE(Questions[0].Text.startsWith("old.c has left project [Demo]."));
+        EXPECT_EQ(Questions[0].DefaultButton, int(mbNo));
+        const TpjFile* back = Project->FindFileByPath(Work + "old.c");
+        EXPECT_EQ(back != nullptr, yes);
+        EXPECT_EQ(fs::exists(Work + "old.c"), yes);
+        if (back) {
+            EXPECT_EQ(back->State, fsNew);
+            EXPECT_EQ(ReadFile(Work + "old.c"), "int old;\n");
+        }
+    }
+    EXPECT_TRUE(Errors.empty());
 }

@@ -79,7 +79,8 @@ TEST_F(MainBehaviour, NoProjectLeavesOnlyProjectCommands)
 
     w.lvProj()->topLevelItem(0)->setSelected(true);
     w.UpdateActions();
-    EXPECT_EQ(EnabledActions(w), QStringList({"actProjAdd", "actProjDel", "actProjOpen", "actProjRelocate", "actRefresh"}));
+    EXPECT_EQ(EnabledActions(w), QStringList({"actProjAdd", "actProjDel", "actProjExport", "actProjOpen", "actProjRelocate",
+                                              "actRefresh"}));
 }
 
 TEST_F(MainBehaviour, EnablingTableWithAProjectAndSelections)
@@ -178,6 +179,12 @@ TEST_F(MainBehaviour, ActionsCarryCaptionsHintsAndImages)
         {"actFilesViewHis", "View &History", "View the change history of selected files", 12},
         {"actExecute", "Open with shell    Ctrl + Enter", "Open selected files with Shell", -1},
         {"actProjRelocate", "Re&locate Files...", "Tell the folder that holds the selected project's files now", -1},
+        {"actHisCompare", "&Compare", "Compare the two selected check-ins of the filtered file", 2},
+        {"actHisLabel", "Add &Label...", "Give the selected check-in a label (a name for that state of the project)", -1},
+        {"actFilesCompare", "Compare with Check-&in...", "Compare the selected file with one of its check-ins", -1},
+        {"actFilesAnnotate", "A&nnotate", "Show which check-in last changed each line of the selected file", -1},
+        {"actProjExport", "E&xport...", "Export the selected project as it was after a check-in, at a label or at a date",
+         -1},
     };
     EXPECT_EQ(w.Actions().findChildren<QAction*>().size(), int(std::size(table)));
     for (const auto& row : table) {
@@ -201,7 +208,7 @@ TEST_F(MainBehaviour, ActionsCarryCaptionsHintsAndImages)
     EXPECT_EQ(names("tlbProj"), QStringList({"actProjAdd", "actProjDel", "-", "actProjOpen", "actRefresh"}));
     EXPECT_EQ(names("tlbCheckIn"),
               QStringList({"actCheckInSelected", "actCheckInAll", "actUnCheckOut", "-", "actCheckInDiff", "actRefresh"}));
-    EXPECT_EQ(names("tlbHis").mid(0, 2), QStringList({"actHisView", "actRefresh"}));
+    EXPECT_EQ(names("tlbHis").mid(0, 4), QStringList({"actHisView", "actRefresh", "-", "actHisCompare"}));
     EXPECT_EQ(w.cbbHisFilter()->currentText(), "*.*");
     auto popup = [&](const char* menu) {
         QStringList n;
@@ -210,12 +217,17 @@ TEST_F(MainBehaviour, ActionsCarryCaptionsHintsAndImages)
         return n;
     };
     EXPECT_EQ(popup("pmFiles"), QStringList({"actCheckOutAll", "actCheckOutSel", "actUnCheckOut", "-",
-                                             "actFilesViewHis", "-", "actFilesOpen", "actExecute"}));
+                                             "actFilesCompare", "actFilesAnnotate", "actFilesViewHis", "-",
+                                             "actFilesOpen", "actExecute"}));
     EXPECT_EQ(popup("pmCheckIn"),
               QStringList({"actCheckInSelected", "actCheckInAll", "actUnCheckOut", "-", "actCheckInDiff"}));
     EXPECT_EQ(popup("mniOpFileList"),
               QStringList({"actCheckOutSel", "actCheckOutAll", "actUnCheckOut", "-", "actFilesOpen", "actExecute",
-                           "-", "actFilesViewHis", "-", "actFilesAddFile", "actFilesDel", "actFilesNewFolder"}));
+                           "-", "actFilesCompare", "actFilesAnnotate", "actFilesViewHis", "-", "actFilesAddFile",
+                           "actFilesDel", "actFilesNewFolder"}));
+    EXPECT_EQ(popup("pmHis"), QStringList({"actHisView", "-", "actHisCompare", "actHisLabel"}));
+    EXPECT_EQ(popup("mniOpHisList"), QStringList({"actHisView", "-", "actHisCompare", "actHisLabel"}));
+    EXPECT_EQ(popup("pmProj").mid(popup("pmProj").size() - 2), QStringList({"-", "actProjExport"}));
     // Page captions and help contexts.
     const char* captions[] = {"File List", "Check in List", "History List", "Project List"};
     for (int i = 0; i < 4; ++i) {
@@ -310,7 +322,8 @@ TEST_F(MainBehaviour, SettingsRestoredAndSavedInNormalState)
     EXPECT_EQ(ini.ReadInteger("General", "Height", -1), 500);
     EXPECT_EQ(ini.ReadInteger("lvCheckIn", "Width4", -1), 222);
     EXPECT_EQ(ini.ReadInteger("lvHis", "Width2", -1), 350); // lvHis had no widths saved: designed ones
-    EXPECT_FALSE(ini.ValueExists("lvHis", "Width3"));
+    EXPECT_EQ(ini.ReadInteger("lvHis", "Width3", -1), 100);
+    EXPECT_FALSE(ini.ValueExists("lvHis", "Width4"));
 }
 
 TEST_F(MainBehaviour, MaximisedStateKeepsTheNormalBounds)
