@@ -80,6 +80,8 @@ const char* TCliApp::UsageText()
            "  open NAME                         open a project\n"
            "  delete NAME                       delete a project (asks)\n"
            "  add [--folder PATH] FILE...       add files to the current project\n"
+           "  add -r [--folder PATH] DIR...     add every file below the folders, sub-folders\n"
+           "                                    becoming virtual folders\n"
            "  mkdir PATH                        add a virtual folder (src\\lib makes both)\n"
            "  status                            the files of the current project\n"
            "  checkout FILE... | --all          check out\n"
@@ -290,34 +292,28 @@ int TCliApp::Add(const Args& a)
 {
     std::string folder;
     Args files;
+    bool recursive = false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i] == "--folder") {
             if (i + 1 >= a.size())
                 return Usage("--folder needs a folder path");
             folder = a[++i];
+        } else if (a[i] == "-r") {
+            recursive = true;
         } else {
             files.push_back(a[i]);
         }
     }
+    if (recursive)
+        return AddTree(folder, files);
     if (files.empty())
         return Usage("add needs at least one file");
     TProject* project = CurrentProject();
     if (!project)
         return 1;
-    if (project->Folders.empty())
-        return Fail("project [" + project->Name + "] has no folder tree");
-
-    // The folder path: the top folder, then each named sub-folder, which must exist.
-    std::string folderPath = project->Folders[0] + "\\";
-    int node = 0;
-    for (const auto& part : TFolderTreeText::SplitPath(folder)) {
-        node = TFolderTreeText::FindChild(project->Folders, node, part);
-        if (node < 0)
-            return Fail("project [" + project->Name + "] has no folder " + folder + " (make it with mkdir)");
-        folderPath += part + "\\";
-    }
-    if (node > 0)
-        folderPath = TFolderTreeText::PathOf(project->Folders, node); // the folders' own letter case
+    std::string folderPath;
+    if (!VirtualFolderPath(project, folder, folderPath))
+        return 1;
 
     // Paths compare exactly: two that differ only in letter case are two files.
     std::vector<std::string> paths;

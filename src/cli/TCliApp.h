@@ -44,6 +44,7 @@ private:
     int Diff(const Args& a);
     int Verify(const Args& a);
     int Relocate(const Args& a); // TCliAppRelocate.cpp
+    int AddTree(const std::string& folder, const Args& folders); // add -r, TCliAppAddTree.cpp
     int Annotate(const Args& a);    // TCliAppAnnotate.cpp
     int Restore(const Args& a);     // TCliAppRestore.cpp
     int Label(const Args& a);       // TCliAppLabel.cpp
@@ -54,6 +55,10 @@ private:
     // The file named by a working path: one the project holds, else one its check-ins
     // recorded; -1 after a failure message.
     int32_t HistoryFileId(TProject* project, const std::string& name);
+
+    // The folder path of a virtual folder given as "src\lib" below the project's top folder
+    // ("" for the top folder), in the folders' own letter case; false after a failure message.
+    bool VirtualFolderPath(TProject* project, const std::string& folder, std::string& path);
 
     int Usage(const std::string& message);
     int Fail(const std::string& message);

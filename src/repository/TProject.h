@@ -19,6 +19,7 @@
 #include <vector>
 
 class TProjects;
+struct TAddReport;
 
 class TProject {
 public:
@@ -118,7 +119,27 @@ public:
     void CheckVersionSum(int32_t position, int32_t fileId, bool before, const std::string* version) const;
 
     // Version-control operations.
-    int32_t AddFiles(const std::vector<std::string>& files, const std::string& folderPath);
+    // Adds the files to the folder path. The files that could not be added, with why, go to
+    // the report when one is given; without one they are told in one message.
+    int32_t AddFiles(const std::vector<std::string>& files, const std::string& folderPath,
+                     TAddReport* report = nullptr);
+    // A file and the folder path it joins.
+    struct TAddItem {
+        std::string Path;
+        std::string Folder;
+    };
+    int32_t AddItems(const std::vector<TAddItem>& items, TAddReport* report);
+    // Adds every file under a folder on disk, its sub-folders mirrored as virtual folders: the
+    // folder itself becomes (or joins) the child of that name of targetFolderPath, each
+    // sub-folder the child of its parent's. Files that a project holds already are passed
+    // over (counted in the report); links are not followed, the program folder is left out,
+    // and everything else that cannot be added is in the report with why. One write of the
+    // catalogue. False when the target folder or the project is gone.
+    bool AddFolderTree(const std::string& diskFolder, const std::string& targetFolderPath, TAddReport& report);
+    // Gives the folder at folderPath (not the top folder) a new name; its files follow. False,
+    // with nothing written, when the folder is not there, the name is empty, holds a
+    // backslash, a tab or a line break, or a sibling has it (letter case of A-Z ignored).
+    bool RenameVirtualFolder(const std::string& folderPath, const std::string& newName);
     bool CheckOut(const std::vector<int32_t>& ids);
     bool CheckIn(const std::vector<int32_t>& ids, const std::vector<std::string>& remark,
                  bool keepCheckedOut);

@@ -74,3 +74,30 @@ bool TProject::MoveFiles(const std::vector<int32_t>& ids, const std::string& fol
     Owner->SaveCatalogue();
     return true;
 }
+
+bool TProject::RenameVirtualFolder(const std::string& folderPath, const std::string& newName)
+{
+    TRepoWrite write(*this);
+    if (write.ProjectGone() || newName.empty() || newName.find_first_of("\\\t\r\n") != std::string::npos)
+        return false;
+    const int line = TFolderTreeText::FindPath(Folders, folderPath);
+    if (line <= 0)
+        return false; // the top folder is named after the project
+    const std::string& old = Folders[static_cast<size_t>(line)];
+    const int depth = TFolderTreeText::Depth(old);
+    if (TFolderTreeText::NameOf(old) == newName)
+        return true;
+    // Its parent: the nearest line above it one level up.
+    int parent = line - 1;
+    while (parent > 0 && TFolderTreeText::Depth(Folders[static_cast<size_t>(parent)]) >= depth)
+        --parent;
+    const int same = TFolderTreeText::FindChild(Folders, parent, newName);
+    if (same >= 0 && same != line)
+        return false;
+    const std::string oldPath = TFolderTreeText::PathOf(Folders, line);
+    Folders[static_cast<size_t>(line)] = std::string(static_cast<size_t>(depth), '\t') + newName;
+    const std::string newPath = TFolderTreeText::PathOf(Folders, line);
+    // RenameFolder stores the catalogue; the lock held here keeps both in one write.
+    RenameFolder(oldPath, newPath);
+    return true;
+}

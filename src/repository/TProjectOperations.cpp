@@ -7,6 +7,7 @@
 #include "platform/TDurableBatch.h"
 #include "platform/TPrompter.h"
 #include "platform/WorkingFile.h"
+#include "repository/TAddReport.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoLock.h"
 #include "repository/TRepoWrite.h"
@@ -17,40 +18,57 @@
 
 using namespace platform;
 
-int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::string& folderPath)
+int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::string& folderPath,
+                           TAddReport* report)
 {
+    std::vector<TAddItem> items;
+    items.reserve(files.size());
+    for (const std::string& path : files)
+        items.push_back({path, folderPath});
+    return AddItems(items, report);
+}
+
+int32_t TProject::AddItems(const std::vector<TAddItem>& items, TAddReport* report)
+{
+    TAddReport own;
+    TAddReport& told = report ? *report : own;
     TRepoWrite write(*this);
     if (write.ProjectGone())
         return 0;
-    const int32_t total = static_cast<int32_t>(files.size());
+    const int32_t total = static_cast<int32_t>(items.size());
     std::vector<std::unique_ptr<TpjFile>> added;
     // Paths that a project holds already: another process may have added them since the
     // caller looked.
-    std::vector<std::string> held;
     auto index = Owner->PathIndex();
     TWorkingFileIndex inodes(*Owner);
     TDurableBatch batch;
     int32_t nextId = NextFileId;
     for (int32_t i = 0; i < total; ++i) {
         Progress(i + 1, total);
+        const TAddItem& item = items[static_cast<size_t>(i)];
         auto file = std::make_unique<TpjFile>(this);
         file->Id = nextId++;
         file->Size = 0;
-        file->Folder = folderPath;
+        file->Folder = item.Folder;
         // The file itself, absolute: a relative path or a link would later lead elsewhere.
-        file->FileName = TWorkingFileIndex::Resolve(files[static_cast<size_t>(i)]);
+        file->FileName = TWorkingFileIndex::Resolve(item.Path);
         file->StoredName = std::to_string(Id) + "\\" + std::to_string(file->Id);
         file->State = fsNew;
         if (auto holder = index.find(file->FileName); holder != index.end()) {
-            held.push_back(file->FileName + ": already in project " + holder->second->Owner->Name);
+            told.Failed.Add(file->FileName, "already in project " + holder->second->Owner->Name);
             continue;
         }
         struct stat st{};
-        if (stat(file->FileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (stat(file->FileName.c_str(), &st) != 0) {
+            told.Failed.Add(item.Path, SystemErrorText(errno));
             continue; // not added; its identifier stays used
+        }
+        if (!S_ISREG(st.st_mode)) {
+            told.Failed.Add(item.Path, "not a regular file");
+            continue;
+        }
         if (const TpjFile* same = inodes.Holder(st.st_dev, st.st_ino)) {
-            held.push_back(files[static_cast<size_t>(i)] + ": the same file as " + same->FileName +
-                           " in project " + same->Owner->Name);
+            told.Failed.Add(item.Path, "the same file as " + same->FileName + " in project " + same->Owner->Name);
             continue;
         }
         inodes.Add(st.st_dev, st.st_ino, file.get());
@@ -74,12 +92,10 @@ int32_t TProject::AddFiles(const std::vector<std::string>& files, const std::str
         AppendFile(std::move(file));
     if (count > 0)
         Owner->SaveCatalogue();
-    if (!held.empty() && Owner->Prompter()) {
-        std::string text = "These files were not added:";
-        for (const std::string& line : held)
-            text += "\r" + line;
-        Owner->Prompter()->ShowError("Add file Failed", text);
-    }
+    told.Added += count;
+    if (!report && !own.Failed.Empty())
+        if (TPrompter* prompter = Owner->Prompter())
+            prompter->ShowError("Add file Failed", own.Failed.Text("These files were not added:"));
     return count;
 }
 
@@ -120,6 +136,8 @@ void TProject::UndoCheckOut(const std::vector<int32_t>& ids)
         return;
     const std::vector<int32_t>& kept = write.Ids();
     const int32_t total = static_cast<int32_t>(kept.size());
+    // Files that could not be restored are told together at the end.
+    TFailureList failed;
     for (int32_t i = 0; i < total; ++i) {
         Progress(i + 1, total);
         TpjFile* file = FindFile(kept[static_cast<size_t>(i)]);
@@ -144,17 +162,15 @@ void TProject::UndoCheckOut(const std::vector<int32_t>& ids)
             int error = 0;
             const TWorkingResult writable = SetWorkingReadOnly(file->FileName, false);
             if (writable == TWorkingResult::Link || writable == TWorkingResult::NotRegular) {
-                if (TPrompter* prompter = Owner->Prompter())
-                    prompter->ShowError("", file->FileName + ": " + WorkingResultText(writable));
+                failed.Add(file->FileName, WorkingResultText(writable));
                 break;
             }
             if (CopyFileTo(file->StoredPath(), file->FileName, &error, true, false)) {
                 file->State = fsIn;
                 SetWorkingReadOnly(file->FileName, true);
-            } else if (TPrompter* prompter = Owner->Prompter()) {
-                prompter->ShowError("", error == ELOOP ? file->FileName + ": " +
-                                                             WorkingResultText(TWorkingResult::Link)
-                                                       : SystemErrorText(error));
+            } else {
+                failed.Add(file->FileName, error == ELOOP ? WorkingResultText(TWorkingResult::Link)
+                                                          : SystemErrorText(error));
             }
             break;
         }
@@ -163,6 +179,9 @@ void TProject::UndoCheckOut(const std::vector<int32_t>& ids)
         }
     }
     Owner->SaveCatalogue();
+    if (!failed.Empty())
+        if (TPrompter* prompter = Owner->Prompter())
+            prompter->ShowError("", failed.Text("These files were not restored:"));
 }
 
 bool TProject::DeleteFile(int32_t id)

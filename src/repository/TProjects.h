@@ -48,6 +48,10 @@ public:
     bool AddProject(const std::string& name);
     bool OpenProject(const std::string& name);
     bool DeleteProject(const std::string& name);
+    // Gives a project a new name: its top folder and its files' folder paths follow. False,
+    // with nothing written, when no project has the old name, the new one is empty, holds a
+    // backslash, a tab or a line break, or another project has it (letter case of A-Z ignored).
+    bool RenameProject(const std::string& oldName, const std::string& newName);
     void Clear();
 
     const std::string& ProgramFolder() const { return FProgramFolder; }

@@ -311,6 +311,39 @@ TEST_F(Cli, FoldersAreKeptInTheTreeText)
     EXPECT_EQ(repo.Projects(0)->Files(0)->Folder, "Demo\\src\\app\\");
 }
 
+TEST_F(Cli, AddRecursiveMirrorsTheFoldersAndTellsWhatItLeft)
+{
+    fs::create_directories(Work + "/fw/drv");
+    WriteFile(Work + "/fw/main.c", "m\n");
+    WriteFile(Work + "/fw/drv/spi.c", "s\n");
+    fs::create_symlink(Work + "/nowhere.c", Work + "/fw/drv/link.c");
+    EXPECT_RUN(0, {"new", "Demo"});
+    EXPECT_RUN(0, {"mkdir", "src"});
+
+    Result r = Run({"add", "-r", "--folder", "src", "fw"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Out, "2 files added\n");
+    EXPECT_EQ(r.Err, "quarvel-cli: not added: " + Work + "/fw/drv/link.c: a link, which is not followed\n");
+    {
+        TProjects repo(Home);
+        repo.LoadCatalogue();
+        ASSERT_EQ(repo.Count(), 1);
+        const TProject* p = repo.Projects(0);
+        EXPECT_EQ(p->Folders, (std::vector<std::string>{"Demo", "\tsrc", "\t\tfw", "\t\t\tdrv"}));
+        ASSERT_EQ(p->FileCount(), 2);
+        EXPECT_EQ(p->FindFileByPath(Work + "/fw/main.c")->Folder, "Demo\\src\\fw\\");
+        EXPECT_EQ(p->FindFileByPath(Work + "/fw/drv/spi.c")->Folder, "Demo\\src\\fw\\drv\\");
+    }
+
+    // Again, without the link: nothing new, nothing failed.
+    fs::remove(Work + "/fw/drv/link.c");
+    r = Run({"add", "-r", "--folder", "src", "fw"});
+    EXPECT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, "0 files added, 2 already in a project\n");
+    EXPECT_RUN(2, {"add", "-r"});
+    EXPECT_RUN(1, {"add", "-r", "--folder", "nope", "fw"});
+}
+
 TEST_F(Cli, RelocateGivesAMovedProjectItsNewFolder)
 {
     fs::create_directories(Work + "/proj/src");

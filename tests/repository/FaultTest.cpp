@@ -109,7 +109,9 @@ TEST(Faults, AFailedCopyInUndoCheckOutShowsTheSystemText)
         ASSERT_EQ(box.Prompter.Log().size(), 1u) << c.name;
         EXPECT_EQ(box.Prompter.Log()[0].Kind, TScriptedPrompter::TEntry::TKind::Error) << c.name;
         EXPECT_EQ(box.Prompter.Log()[0].Caption, "") << c.name;
-        EXPECT_EQ(box.Prompter.Log()[0].Text, c.text) << c.name;
+        // One message for all the files not restored, each with its path and the system's text.
+        EXPECT_EQ(box.Prompter.Log()[0].Text, "These files were not restored:\r" + box.WorkFile("f") + ": " + c.text)
+            << c.name;
         EXPECT_EQ(p->FindFile(ids[0])->State, fsOut) << c.name;
         EXPECT_EQ(ReadTestFile(box.WorkFile("f")), "edited\n") << c.name;
         EXPECT_EQ(p->FindFile(ids[1])->State, fsIn) << c.name; // the loop goes on
