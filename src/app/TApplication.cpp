@@ -1,10 +1,15 @@
 #include "app/TApplication.h"
 
 #include "app/TMessageBox.h"
+#include "app/TWindowFit.h"
 
 #include <exception>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Every window, dialog and message box stays on the screen it opens on.
+    TWindowFit::Install();
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

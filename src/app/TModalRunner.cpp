@@ -1,5 +1,7 @@
 #include "app/TModalRunner.h"
 
+#include "app/TWindowFit.h"
+
 #include <QDialog>
 
 namespace {
@@ -12,6 +14,7 @@ TModalRunner::Hook& CurrentHook()
 
 int TModalRunner::Exec(QDialog& dialog)
 {
+    TWindowFit::UseDialogButtons(&dialog);
     if (CurrentHook())
         return CurrentHook()(dialog);
     return dialog.exec();

@@ -3,9 +3,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -65,21 +69,66 @@ TEST(MessageBoxChoice, EscapePressesTheEscapeButton)
     EXPECT_EQ(TMessageBox::Choose(nullptr, "Keep or restore?", QString(), TMsgIcon::Warning, kChoices, 0, 2), 2);
 }
 
-TEST(MessageBoxChoice, LongTextShowsItsBeginningAndKeepsTheWholeInTheDetails)
+TEST(MessageBoxChoice, LongTextShowsItsFirstLineAndTheOthersInAListThatScrolls)
 {
-    QString text = "first line";
-    for (int i = 2; i <= 40; ++i)
-        text += "\rline " + QString::number(i);
-    QString shown, details;
+    // A list of 3,000 file names: the box stays within the screen, every name in the list.
+    QString text = "These files were not added:";
+    for (int i = 1; i <= 3000; ++i)
+        text += "\r/home/someone/src/file" + QString::number(i) + ".c: not a regular file";
+    QString shown, listed;
+    QSize boxSize, screen;
+    bool scrolls = false, belowText = false, aboveButtons = false;
     WhenShown([&](QMessageBox& box) {
         shown = box.text();
-        details = box.detailedText();
+        if (auto* list = box.findChild<QPlainTextEdit*>("memLines")) {
+            listed = list->toPlainText();
+            scrolls = list->verticalScrollBar()->maximum() > 0;
+            // Laid out between the text and the buttons, covering neither.
+            const QRect at = list->geometry();
+            belowText = at.top() >= box.findChild<QLabel*>("qt_msgbox_label")->geometry().bottom();
+            aboveButtons = at.bottom() <= box.findChild<QDialogButtonBox*>()->geometry().top();
+        }
+        boxSize = box.frameGeometry().size();
+        screen = box.screen()->availableGeometry().size();
         box.buttons().first()->click();
     });
     TMessageBox::Show(nullptr, text, QString(), TMsgIcon::Error, mbOK);
-    EXPECT_TRUE(shown.startsWith("first line\nline 2\n")) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith("line 28\n...\n(12 more lines in the details)")) << shown.toStdString();
-    EXPECT_EQ(details, QString(text).replace('\r', '\n'));
+    EXPECT_EQ(shown, "These files were not added:");
+    EXPECT_EQ(listed, text.mid(text.indexOf('\r') + 1).replace('\r', '\n'));
+    EXPECT_TRUE(scrolls);
+    EXPECT_TRUE(belowText);
+    EXPECT_TRUE(aboveButtons);
+    EXPECT_LE(boxSize.height(), screen.height());
+    EXPECT_LE(boxSize.width(), screen.width());
+}
+
+TEST(MessageBoxChoice, ALongParagraphWrapsWithinTheScreen)
+{
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += "word ";
+    int boxWidth = 0, screenWidth = 0;
+    WhenShown([&](QMessageBox& box) {
+        boxWidth = box.frameGeometry().width();
+        screenWidth = box.screen()->availableGeometry().width();
+        box.buttons().first()->click();
+    });
+    TMessageBox::Show(nullptr, text, QString(), TMsgIcon::Information, mbOK);
+    EXPECT_GT(boxWidth, 0);
+    EXPECT_LE(boxWidth, screenWidth);
+}
+
+TEST(MessageBoxChoice, BoxesHaveNoMinimiseOrMaximiseButton)
+{
+    Qt::WindowFlags flags;
+    WhenShown([&](QMessageBox& box) {
+        flags = box.windowFlags();
+        box.buttons().first()->click();
+    });
+    TMessageBox::Show(nullptr, "Done.", QString(), TMsgIcon::Information, mbOK);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 }
 
 TEST(MessageBoxChoice, ALongPathIsNotBrokenAcrossLines)
