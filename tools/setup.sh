@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shared by run.sh and test.sh: installs the Debian packages that are missing, then
 # configures and builds into build/ (or $QUARVEL_BUILD_DIR). Arguments are passed on to cmake's
-# configure step (test.sh --sanitize uses this).
+# configure step (test.sh --sanitize uses this). With QUARVEL_BUILD_TARGET set, only that
+# target is built (run.sh builds the programs and their data, not the tests and benchmarks).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -23,4 +24,6 @@ fi
 
 build="${QUARVEL_BUILD_DIR:-$here/build}"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+target_args=()
+[ -n "${QUARVEL_BUILD_TARGET:-}" ] && target_args=(--target "$QUARVEL_BUILD_TARGET")
+cmake --build "$build" -j"$(nproc)" "${target_args[@]}"

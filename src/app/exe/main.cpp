@@ -9,10 +9,12 @@
 #include "app/TTermSignals.h"
 #include "ui/main/TCommandVerbs.h"
 #include "ui/main/TFmMain.h"
+#include "ui/main/TOpenArguments.h"
 #include "ui/main/TScriptedUser.h"
 #include "ui/main/TStateImageList.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv)
 {
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
     // 2. The GUI application.
     TApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(apptext::ShortTitle));
+    // Ties the windows to the desktop entry (its icon and name in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral(QV_APP_ID));
     QApplication::setWindowIcon(TStateImageList::AppIcon());
     // Tests that run the program as a process answer its boxes and dialogs from a script.
     const auto scriptedUser = TScriptedUser::InstallFromEnvironment();
@@ -59,6 +63,9 @@ int main(int argc, char** argv)
     QObject::connect(&guard, &TInstanceGuard::RaiseRequested, &window, &TFmMain::BringToFront);
     guard.SetInteractive(true);
     window.show();
+    // Files handed over by the desktop ("open with") open in the file viewer.
+    TOpenArguments::Open(TOpenArguments::Files(QApplication::arguments().mid(1), QDir::currentPath()),
+                         &window);
 
     // 6. The message loop, until the main window closes.
     return app.exec();

@@ -6,6 +6,7 @@
 #include "diff/ExternalCompare.h"
 #include "diff/TextLines.h"
 #include "platform/FileHelpers.h"
+#include "repository/TAddReport.h"
 #include "repository/TProjects.h"
 #include "ui/diffview/ShowDiff.h"
 #include "ui/main/TFmAddFile.h"
@@ -150,6 +151,11 @@ void TCommandVerbs::CheckInWithComment(const std::vector<int32_t>& ids)
     TProject* project = Projects.Current();
     TFmRemark dialog(&Window);
     KeepOnTop(dialog);
+    QStringList paths;
+    for (int32_t id : ids)
+        if (const TpjFile* file = project ? project->FindFile(id) : nullptr)
+            paths << Q(file->FileName);
+    dialog.SetFiles(paths);
     if (TModalRunner::Exec(dialog) != QDialog::Accepted)
         return;
     // The files were chosen from this project before the dialog ran its own event loop.
@@ -203,9 +209,11 @@ bool TCommandVerbs::AddFile(const std::string& argument)
     }
     TProject* current = Projects.Current();
     const std::string topFolder = (current->Folders.empty() ? current->Name : current->Folders.front()) + '\\';
-    if (current->AddFiles({file}, topFolder) == 0)
-        throw std::runtime_error("The file could not be added to project " + current->Name
-                                 + ", it is not an existing file:\r\r" + file);
+    // The one message of a failure is the verb's own, with the reason.
+    TAddReport report;
+    if (current->AddFiles({file}, topFolder, &report) == 0)
+        throw std::runtime_error("The file could not be added to project " + current->Name + ":\r\r"
+                                 + (report.Failed.Empty() ? file : report.Failed.Lines().front()));
     return false;
 }
 

@@ -12,13 +12,7 @@ constexpr double Pi = 3.14159265358979323846;
 
 QPixmap Render(const TIconArt::Drawing& draw, int size)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(size / 16.0, size / 16.0);
-    draw(p);
-    return pm;
+    return QPixmap::fromImage(TIconArt::RenderImage(draw, size));
 }
 
 QPen OutlinePen(QColor c = TIconArt::Outline(), double w = 0.9)
@@ -30,6 +24,17 @@ QPen OutlinePen(QColor c = TIconArt::Outline(), double w = 0.9)
 }
 
 } // namespace
+
+QImage TIconArt::RenderImage(const Drawing& draw, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / 16.0, size / 16.0);
+    draw(p);
+    return image;
+}
 
 QIcon TIconArt::MakeIcon(const Drawing& normal, const Drawing& selected)
 {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 
@@ -18,6 +19,8 @@ public:
     // An icon whose normal and selected pictures are the same drawing (list rows keep their
     // colours when selected), or with a separate drawing for the selected state.
     static QIcon MakeIcon(const Drawing& normal, const Drawing& selected = Drawing());
+    // One drawing rendered as an image of size by size pixels on a transparent ground.
+    static QImage RenderImage(const Drawing& draw, int size);
 
     // The parts pictures are made of.
     static void Gear(QPainter& p, QPointF centre, double radius, QColor body, QColor hub);

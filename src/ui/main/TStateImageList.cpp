@@ -91,11 +91,16 @@ const QIcon& TStateImageList::NodeIcon(bool topNode)
     return topNode ? top : other;
 }
 
-const QIcon& TStateImageList::AppIcon()
+TIconArt::Drawing TStateImageList::AppIconDrawing()
 {
-    static const QIcon icon = Art::MakeIcon([](QPainter& p) {
+    return [](QPainter& p) {
         Art::Document(p, QRectF(1.0, 0.8, 10.5, 13.5), Art::White());
         Art::Gear(p, QPointF(10.6, 10.6), 5.2, Art::Yellow(), Art::Green());
-    });
+    };
+}
+
+const QIcon& TStateImageList::AppIcon()
+{
+    static const QIcon icon = Art::MakeIcon(AppIconDrawing());
     return icon;
 }

@@ -5,6 +5,8 @@
 //  8-11 files New, Delete, In, Out;  13-16 history rows (stamp, footprints)
 #pragma once
 
+#include "ui/main/TIconArt.h"
+
 #include <QIcon>
 
 class TStateImageList {
@@ -22,6 +24,7 @@ public:
     static const QIcon& Icon(int index);
     // A folder node's icon, with its selected picture: top node 4/5, others 6/7.
     static const QIcon& NodeIcon(bool topNode);
-    // The application's own icon.
+    // The application's own icon, and its drawing (for rendering it at any size).
     static const QIcon& AppIcon();
+    static TIconArt::Drawing AppIconDrawing();
 };

@@ -92,8 +92,9 @@ TEST_F(MainBehaviour, EnablingTableWithAProjectAndSelections)
     EXPECT_EQ(w.ActivePage(), TFmMain::PageFiles);
     w.UpdateActions();
     // Rows but no selection: the "all" commands and the project's own.
-    EXPECT_EQ(EnabledActions(w), QStringList({"actCheckInAll", "actCheckOutAll", "actFilesAddFile",
-                                              "actFilesNewFolder", "actProjAdd", "actRefresh"}));
+    EXPECT_EQ(EnabledActions(w), QStringList({"actCheckInAll", "actCheckOutAll", "actFilesAddFile", "actFilesAddFolder",
+                                              "actFilesNewFolder", "actFilesRenameFolder", "actProjAdd",
+                                              "actProjRename", "actRefresh"}));
     EXPECT_EQ(w.ExStatMain()->PanelText(3), "Project Name: Demo");
     EXPECT_EQ(w.ExStatMain()->PanelText(2), "Checked out: 1");
     EXPECT_EQ(w.ExStatMain()->PanelText(1), "History: 1");
@@ -185,6 +186,9 @@ TEST_F(MainBehaviour, ActionsCarryCaptionsHintsAndImages)
         {"actFilesAnnotate", "A&nnotate", "Show which check-in last changed each line of the selected file", -1},
         {"actProjExport", "E&xport...", "Export the selected project as it was after a check-in, at a label or at a date",
          -1},
+        {"actProjRename", "Re&name...", "Give the selected project a new name", -1},
+        {"actFilesAddFolder", "Add &Folder...", "Add every file under a folder, its sub-folders as virtual folders", 3},
+        {"actFilesRenameFolder", "Re&name Folder...", "Give the selected virtual folder a new name", -1},
     };
     EXPECT_EQ(w.Actions().findChildren<QAction*>().size(), int(std::size(table)));
     for (const auto& row : table) {
@@ -224,7 +228,7 @@ TEST_F(MainBehaviour, ActionsCarryCaptionsHintsAndImages)
     EXPECT_EQ(popup("mniOpFileList"),
               QStringList({"actCheckOutSel", "actCheckOutAll", "actUnCheckOut", "-", "actFilesOpen", "actExecute",
                            "-", "actFilesCompare", "actFilesAnnotate", "actFilesViewHis", "-", "actFilesAddFile",
-                           "actFilesDel", "actFilesNewFolder"}));
+                           "actFilesAddFolder", "actFilesDel", "actFilesNewFolder", "actFilesRenameFolder"}));
     EXPECT_EQ(popup("pmHis"), QStringList({"actHisView", "-", "actHisCompare", "actHisLabel"}));
     EXPECT_EQ(popup("mniOpHisList"), QStringList({"actHisView", "-", "actHisCompare", "actHisLabel"}));
     EXPECT_EQ(popup("pmProj").mid(popup("pmProj").size() - 2), QStringList({"-", "actProjExport"}));
@@ -254,7 +258,7 @@ TEST_F(MainBehaviour, ProgressBarShowsOnlyBetweenStartAndEnd)
     // It covers panel 0 exactly, whatever the width.
     w.resize(900, 500);
     QApplication::processEvents();
-    EXPECT_EQ(sb->PanelWidth(0), sb->width() - 510);
+    EXPECT_EQ(sb->PanelWidth(0), sb->width() - sb->PanelWidth(1) - sb->PanelWidth(2) - sb->PanelWidth(3));
     EXPECT_EQ(bar->geometry(), QRect(0, 2, sb->PanelWidth(0), sb->height() - 2));
 
     // While hidden, panel 0 reads "Ready" unless a hint shows there.
@@ -322,7 +326,8 @@ TEST_F(MainBehaviour, SettingsRestoredAndSavedInNormalState)
     EXPECT_EQ(ini.ReadInteger("General", "Height", -1), 500);
     EXPECT_EQ(ini.ReadInteger("lvCheckIn", "Width4", -1), 222);
     EXPECT_EQ(ini.ReadInteger("lvHis", "Width2", -1), 350); // lvHis had no widths saved: designed ones
-    EXPECT_EQ(ini.ReadInteger("lvHis", "Width3", -1), 100);
+    // ... and its last column stretches to the window: saved as wide as it was shown.
+    EXPECT_GE(ini.ReadInteger("lvHis", "Width3", -1), 100);
     EXPECT_FALSE(ini.ValueExists("lvHis", "Width4"));
 }
 
@@ -391,14 +396,15 @@ TEST_F(MainBehaviour, FreshStartIsCentredAtTheDesignedSize)
     EXPECT_EQ(w.pos(), QPoint((screen.width() - 692) / 2, (screen.height() - 468) / 2));
     // No widths saved yet: the designed ones (wider where a caption or a date needs it).
     const struct { QTreeWidget* List; int Column, Designed; } designed[] = {
-        {w.lvFiles(), 0, 100}, {w.lvFiles(), 1, 350}, {w.lvCheckIn(), 4, 250}, {w.lvHis(), 2, 350},
-        {w.lvProj(), 1, 150}, {w.lvProj(), 4, 100},
+        {w.lvFiles(), 1, 350}, {w.lvCheckIn(), 4, 250}, {w.lvHis(), 2, 350}, {w.lvProj(), 1, 150}, {w.lvProj(), 4, 100},
     };
     for (const auto& d : designed)
         EXPECT_EQ(d.List->header()->sectionSize(d.Column), d.Designed) << d.List->objectName().toStdString();
     const QFontMetrics fm(w.lvProj()->font());
     EXPECT_GE(w.lvProj()->header()->sectionSize(2), fm.horizontalAdvance("30 Dec 1899 00:00:00"));
     EXPECT_GE(w.lvFiles()->header()->sectionSize(2), fm.horizontalAdvance("30 Dec 1899 00:00:00"));
+    // A file name column fits a typical embedded source file's name.
+    EXPECT_GE(w.lvFiles()->header()->sectionSize(0), fm.horizontalAdvance("stm32f4xx_hal_uart.c"));
 }
 
 TEST_F(MainBehaviour, VerbEndsTheProgramWithoutWindowOrSettings)
