@@ -465,10 +465,19 @@ TTextEditor::TPos TTextEditor::EndOf(TPos from, const QString& text) const
     return {from.Line + static_cast<int>(text.count(QLatin1Char('\n'))), static_cast<int>(text.size() - lastBreak - 1)};
 }
 
-TTextEditor::TPos TTextEditor::Replace(TPos a, TPos b, const QString& text)
+std::vector<TLineStore::TEol> TTextEditor::EolsBetween(int first, int last) const
+{
+    std::vector<TLineStore::TEol> eols;
+    for (int l = first; l < last; ++l)
+        eols.push_back(LineStore.Eol(l));
+    return eols;
+}
+
+TTextEditor::TPos TTextEditor::Replace(TPos a, TPos b, const QString& text, const std::vector<TLineStore::TEol>* eols)
 {
     // text holds '\n' only. The first line keeps its place; the line end after the replaced
-    // stretch stays the one of line b; lines made here take the text's own line end.
+    // stretch stays the one of line b; the line ends inside text are the given ones (undo
+    // and redo give back those they took away), else the text's own line end.
     const QString head = LineStore.Text(a.Line).left(a.Col);
     const QString tail = LineStore.Text(b.Line).mid(b.Col);
     const TLineStore::TEol lastEol = LineStore.Eol(b.Line);
@@ -493,7 +502,12 @@ TTextEditor::TPos TTextEditor::Replace(TPos a, TPos b, const QString& text)
         if (i == added)
             line.append(tail);
         LineStore.SetText(a.Line + i, line);
-        LineStore.SetEol(a.Line + i, i == added ? lastEol : LineStore.NewLineEol());
+        TLineStore::TEol eol = LineStore.NewLineEol();
+        if (i == added)
+            eol = lastEol;
+        else if (eols && static_cast<size_t>(i) < eols->size())
+            eol = (*eols)[static_cast<size_t>(i)];
+        LineStore.SetEol(a.Line + i, eol);
     }
     Lazy->Changed(a.Line);
     UpdateScrollBars();
@@ -517,7 +531,9 @@ void TTextEditor::Edit(const QString& input, bool typing)
     step.CaretBefore = CaretPos;
     step.AnchorBefore = AnchorPos;
     step.Typing = typing && a == b && !text.contains(QLatin1Char('\n'));
+    step.RemovedEols = EolsBetween(a.Line, b.Line);
     const TPos end = Replace(a, b, text);
+    step.InsertedEols = EolsBetween(a.Line, end.Line);
     // Characters typed one after the other undo together.
     bool merged = false;
     if (step.Typing && !UndoSteps.empty()) {
@@ -546,11 +562,11 @@ void TTextEditor::InsertText(const QString& text)
 void TTextEditor::ApplyStep(const TStep& step, bool undo)
 {
     if (undo) {
-        Replace(step.From, EndOf(step.From, step.Inserted), step.Removed);
+        Replace(step.From, EndOf(step.From, step.Inserted), step.Removed, &step.RemovedEols);
         CaretPos = step.CaretBefore;
         AnchorPos = step.AnchorBefore;
     } else {
-        CaretPos = AnchorPos = Replace(step.From, EndOf(step.From, step.Removed), step.Inserted);
+        CaretPos = AnchorPos = Replace(step.From, EndOf(step.From, step.Removed), step.Inserted, &step.InsertedEols);
     }
     CaretPos = Clamp(CaretPos);
     AnchorPos = Clamp(AnchorPos);

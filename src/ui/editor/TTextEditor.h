@@ -169,11 +169,14 @@ private:
         QString Inserted;
         TPos CaretBefore, AnchorBefore;
         bool Typing = false; // typed characters, merged with the next ones typed after them
+        // The line ends inside Removed and inside Inserted, in order.
+        std::vector<TLineStore::TEol> RemovedEols, InsertedEols;
     };
 
     void SetTextFrom(const QByteArray& bytes);
     // Replaces the text between a and b (a <= b) with text; returns the end of the inserted text.
-    TPos Replace(TPos a, TPos b, const QString& text);
+    TPos Replace(TPos a, TPos b, const QString& text, const std::vector<TLineStore::TEol>* eols = nullptr);
+    std::vector<TLineStore::TEol> EolsBetween(int first, int last) const; // of lines first .. last - 1
     QString TextBetween(TPos a, TPos b) const;
     TPos EndOf(TPos from, const QString& text) const;
     void Edit(const QString& text, bool typing);

@@ -118,6 +118,24 @@ TEST(TextEditor, EditsKeepTheLineEndsOfTheText)
         editor.Undo();
         EXPECT_EQ(editor.SaveToBytes(), c.in) << c.what;
     }
+    // Line ends taken away come back as they were with undo, and go again with redo.
+    TTextEditor editor;
+    editor.LoadFromBytes("a\r\nb\nc\rd\r\n");
+    editor.Select({0, 1}, {3, 0});
+    editor.InsertText(QString());
+    EXPECT_EQ(editor.SaveToBytes(), "ad\r\n");
+    editor.Undo();
+    EXPECT_EQ(editor.SaveToBytes(), "a\r\nb\nc\rd\r\n");
+    editor.Redo();
+    EXPECT_EQ(editor.SaveToBytes(), "ad\r\n");
+    editor.Undo();
+    editor.Select({1, 0}, {3, 0});
+    editor.Cut();
+    editor.Paste();
+    EXPECT_EQ(editor.SaveToBytes(), "a\r\nb\r\nc\r\nd\r\n") << "pasted lines take the text's line end";
+    editor.Undo();
+    editor.Redo();
+    EXPECT_EQ(editor.SaveToBytes(), "a\r\nb\r\nc\r\nd\r\n");
 }
 
 TEST(TextEditor, KeysEditAndMoveTheCaret)
