@@ -82,48 +82,51 @@ void TLineStore::Load(const QByteArray& bytes)
          ++p)
         ++count;
     Lines.reserve(count);
-    qsizetype start = 0;
-    int tabs = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c == '\t') {
+    // Lines are found with memchr: the line feeds, then carriage returns only where the text
+    // has any, and the tabs (for the width bound) as a list of their own.
+    const char* const end = data + size;
+    const bool anyCr = std::memchr(data, '\r', static_cast<size_t>(size)) != nullptr;
+    auto find = [end](const char* from, const char* to, char c) {
+        return from < to ? static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(to - from))) : nullptr;
+    };
+    const char* nextTab = find(data, end, '\t');
+    for (const char* p = data; p < end;) {
+        const char* lf = find(p, end, '\n');
+        const char* stop = lf ? lf : end;
+        const char* cr = anyCr ? find(p, stop, '\r') : nullptr;
+        const char* lineEnd = stop;
+        const char* next = end;
+        TEol eol = EolNone;
+        if (cr && (cr + 1 < stop || !lf)) { // a carriage return alone
+            lineEnd = cr;
+            eol = EolCr;
+            next = cr + 1;
+        } else if (cr) {
+            lineEnd = cr;
+            eol = EolCrLf;
+            next = lf + 1;
+        } else if (lf) {
+            eol = EolLf;
+            next = lf + 1;
+        }
+        int tabs = 0;
+        for (; nextTab && nextTab < lineEnd; nextTab = find(nextTab + 1, end, '\t'))
             ++tabs;
-            continue;
-        }
-        if (c != '\n' && c != '\r')
-            continue;
-        TEol eol = EolLf;
-        qsizetype next = i + 1;
-        if (c == '\r') {
-            if (next < size && data[next] == '\n') {
-                eol = EolCrLf;
-                ++next;
-            } else
-                eol = EolCr;
-        }
-        if (!eolSeen) {
+        if (eol != EolNone && !eolSeen) {
             DefaultEol = eol;
             eolSeen = true;
         }
         Line line;
-        line.Start = start;
-        line.Bytes = static_cast<std::int32_t>(i - start);
+        line.Start = p - data;
+        line.Bytes = static_cast<std::int32_t>(lineEnd - p);
         line.Eol = eol;
         Lines.push_back(line);
         WidestPlain = std::max(WidestPlain, line.Bytes - tabs);
         MostTabs = std::max(MostTabs, tabs);
-        start = next;
-        tabs = 0;
-        i = next - 1;
+        p = next;
     }
-    if (start < size || Lines.empty()) {
-        WidestPlain = std::max(WidestPlain, static_cast<int>(size - start) - tabs);
-        MostTabs = std::max(MostTabs, tabs);
-        Line line;
-        line.Start = start;
-        line.Bytes = static_cast<std::int32_t>(size - start);
-        Lines.push_back(line);
-    }
+    if (Lines.empty())
+        Lines.push_back(Line{});
 }
 
 QString TLineStore::Decode(const char* data, qsizetype size) const

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,11 @@ void TCheckCommands::CheckIn(bool all)
     }
 
     TFmRemark dialog(&FMain);
+    QStringList paths;
+    for (int32_t id : ids)
+        if (const TpjFile* file = current->FindFile(id))
+            paths << QString::fromStdString(file->FileName);
+    dialog.SetFiles(paths);
     if (TModalRunner::Exec(dialog) != QDialog::Accepted)
         return;
     // The files were chosen from this project while the dialog was up.
@@ -104,5 +110,24 @@ void TCheckCommands::actUnCheckOutExecute()
     if (!FMain.StillCurrent(current))
         return;
     const QTreeWidget* list = FMain.ActivePage() == TFmMain::PageFiles ? FMain.lvFiles() : FMain.lvCheckIn();
-    current->UndoCheckOut(FileIds(list, false));
+    std::vector<int32_t> ids = FileIds(list, false);
+    // Undoing the check-out of a new file takes it out of the project: asked first.
+    QStringList added;
+    for (int32_t id : ids)
+        if (const TpjFile* file = current->FindFile(id); file && file->State == fsNew)
+            added << QString::fromStdString(file->FileName);
+    if (!added.isEmpty()) {
+        const QString question = QStringLiteral("Undoing the check-out of a new file removes it from the project; ")
+                                 + QStringLiteral("the file on disk stays as it is.\r\rRemove from the project:\r")
+                                 + added.join(QLatin1Char('\r'));
+        if (!TMessageBox::Confirm(&FMain, question, true)) {
+            std::erase_if(ids, [current](int32_t id) {
+                const TpjFile* file = current->FindFile(id);
+                return file && file->State == fsNew;
+            });
+        }
+        if (!FMain.StillCurrent(current))
+            return;
+    }
+    current->UndoCheckOut(ids);
 }

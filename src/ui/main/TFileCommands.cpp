@@ -3,9 +3,11 @@
 #include "app/AppGlobals.h"
 #include "app/TMessageBox.h"
 #include "app/TModalRunner.h"
+#include "repository/TAddReport.h"
 #include "repository/TFolderTreeText.h"
 #include "repository/TProjects.h"
 #include "ui/editor/HighlighterFileFilter.h"
+#include "ui/main/TExStatusBar.h"
 #include "ui/main/TFmMain.h"
 #include "ui/main/TFmNewName.h"
 #include "ui/main/TFolderTree.h"
@@ -15,7 +17,9 @@
 #include "ui/main/TVelOpenDialog.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <vector>
@@ -64,6 +68,8 @@ TFileCommands::TFileCommands(TFmMain& window) : QObject(&window), FMain(window)
     connect(A.actFilesNewFolder, &QAction::triggered, this, &TFileCommands::actFilesNewFolderExecute);
     connect(A.actFilesAddFile, &QAction::triggered, this, &TFileCommands::actFilesAddFileExecute);
     connect(A.actFilesDel, &QAction::triggered, this, &TFileCommands::actFilesDelExecute);
+    connect(A.actFilesAddFolder, &QAction::triggered, this, &TFileCommands::actFilesAddFolderExecute);
+    connect(A.actFilesRenameFolder, &QAction::triggered, this, &TFileCommands::actFilesRenameFolderExecute);
 }
 
 QString TFileCommands::AddFailedText(const QString& path, const QString& projectName)
@@ -144,43 +150,74 @@ void TFileCommands::actFilesNewFolderExecute()
 // ---------------------------------------------------------------------------------------
 // Add files
 
-QStringList TFileCommands::WithoutFilesOfProjects(const QStringList& paths, bool lastFirst) const
+QStringList TFileCommands::WithoutFilesOfProjects(const QStringList& paths, TFailureList& failed,
+                                                  QStringList& held) const
 {
     // Every project's files by working path, once for all the paths: the project of a path
     // is the first one in catalogue order holding exactly that path.
-    const auto held = FMain.Projects().PathIndex();
-    QStringList kept = paths;
-    const auto check = [&](int i) {
-        const auto file = held.find(kept[i].toStdString());
-        if (file == held.end())
-            return false;
-        TMessageBox::Show(&FMain, AddFailedText(kept[i], QString::fromStdString(file->second->Owner->Name)),
-                          QString::fromLatin1(AddFailedCaption), TMsgIcon::Error, mbOK, mbOK);
-        kept.removeAt(i);
-        return true;
-    };
-    if (lastFirst) {
-        for (int i = static_cast<int>(kept.size()) - 1; i >= 0; --i)
-            check(i);
-    } else {
-        for (int i = 0; i < kept.size();)
-            if (!check(i))
-                ++i;
+    const auto byPath = FMain.Projects().PathIndex();
+    QStringList kept;
+    for (const QString& path : paths) {
+        const auto file = byPath.find(path.toStdString());
+        if (file == byPath.end()) {
+            kept.append(path);
+        } else {
+            failed.Add(path.toStdString(), "already in project " + file->second->Owner->Name);
+            held.append(path);
+        }
     }
     return kept;
 }
 
-void TFileCommands::AddToSelectedFolder(TProject* project, const QStringList& paths)
+void TFileCommands::AddToSelectedFolder(TProject* project, const QStringList& files, const QStringList& folders,
+                                        TAddReport& report)
 {
-    // The boxes about files of other projects ran their own event loops.
     if (!FMain.StillCurrent(project))
         return;
-    QTreeWidgetItem* node = SelectedOrTop();
-    std::vector<std::string> files;
-    files.reserve(static_cast<size_t>(paths.size()));
-    for (const QString& p : paths)
-        files.push_back(p.toStdString());
-    project->AddFiles(files, FMain.GetNodePath(node).toStdString());
+    const std::string target = FMain.GetNodePath(SelectedOrTop()).toStdString();
+    if (!files.isEmpty()) {
+        std::vector<std::string> paths;
+        paths.reserve(static_cast<size_t>(files.size()));
+        for (const QString& p : files)
+            paths.push_back(p.toStdString());
+        project->AddFiles(paths, target, &report);
+    }
+    for (const QString& folder : folders) {
+        if (!FMain.Projects().Holds(project))
+            break;
+        project->AddFolderTree(folder.toStdString(), target, report);
+    }
+}
+
+void TFileCommands::TellAdded(const TAddReport& report, const QStringList& failedHeld)
+{
+    const TFailureList& failed = report.Failed;
+    TExStatusBar* status = FMain.ExStatMain();
+    QString done = QStringLiteral("%1 files added").arg(report.Added);
+    if (report.AlreadyHeld > 0)
+        done += QStringLiteral(", %1 already in a project").arg(report.AlreadyHeld);
+    status->SetPanelText(0, done);
+    if (failed.Empty()) {
+        if (report.Added == 0 && report.AlreadyHeld > 0)
+            TMessageBox::Show(&FMain, QStringLiteral("No file was added: the %1 files found are in a project already.")
+                                          .arg(report.AlreadyHeld),
+                              QString::fromLatin1(AddFailedCaption), TMsgIcon::Information, mbOK, mbOK);
+        return;
+    }
+    // One file that another project holds: the message of a single add.
+    if (failed.Lines().size() == 1 && failedHeld.size() == 1)
+        if (const TProject* owner = FMain.FindProjectOfFile(failedHeld.first())) {
+            TMessageBox::Show(&FMain, AddFailedText(failedHeld.first(), QString::fromStdString(owner->Name)),
+                              QString::fromLatin1(AddFailedCaption), TMsgIcon::Error, mbOK, mbOK);
+            return;
+        }
+    const qsizetype count = static_cast<qsizetype>(failed.Lines().size());
+    QString heading = count == 1 ? QStringLiteral("This was not added") : QStringLiteral("These %1 were not added").arg(count);
+    if (report.Added > 0)
+        heading += QStringLiteral(" (%1 added)").arg(report.Added);
+    heading += QLatin1Char(':');
+    TMessageBox::Show(&FMain, QString::fromStdString(failed.Text(heading.toStdString())),
+                      QString::fromLatin1(AddFailedCaption), TMsgIcon::Error, mbOK, mbOK);
 }
 
 void TFileCommands::actFilesAddFileExecute()
@@ -204,7 +241,47 @@ void TFileCommands::actFilesAddFileExecute()
     AppSettings().SetLastDir("AddFile", QFileInfo(chosen.first()).absolutePath().toStdString() + '/');
     if (!FMain.StillCurrent(current))
         return;
-    AddToSelectedFolder(current, WithoutFilesOfProjects(chosen, false));
+    TAddReport report;
+    QStringList held;
+    const QStringList files = WithoutFilesOfProjects(chosen, report.Failed, held);
+    AddToSelectedFolder(current, files, {}, report);
+    TellAdded(report, held);
+}
+
+void TFileCommands::actFilesAddFolderExecute()
+{
+    FMain.FlushRefill();
+    TProject* current = FMain.Projects().Current();
+    if (!current)
+        return;
+    QFileDialog dialog(&FMain, QStringLiteral("Add Folder"));
+    dialog.setObjectName(QString::fromLatin1(AddFolderDialogName));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    const QString lastDir = QString::fromStdString(AppSettings().LastDir("AddFile"));
+    if (!lastDir.isEmpty())
+        dialog.setDirectory(lastDir);
+    if (TModalRunner::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString folder = dialog.selectedFiles().first();
+    // The next add starts beside the folder just added.
+    AppSettings().SetLastDir("AddFile", QFileInfo(folder).absolutePath().toStdString() + '/');
+    if (!FMain.StillCurrent(current))
+        return;
+    AddFolders({folder});
+}
+
+void TFileCommands::AddFolders(const QStringList& folders)
+{
+    TProject* current = FMain.Projects().Current();
+    if (!current)
+        return;
+    TAddReport report;
+    AddToSelectedFolder(current, {}, folders, report);
+    if (report.Failed.Empty() && report.Added == 0 && report.AlreadyHeld == 0)
+        FMain.ExStatMain()->SetPanelText(0, QStringLiteral("The folder holds no files; its folders were added"));
+    else
+        TellAdded(report, {});
 }
 
 void TFileCommands::AddDroppedFiles(const QStringList& paths)
@@ -215,7 +292,14 @@ void TFileCommands::AddDroppedFiles(const QStringList& paths)
         TMessageBox::Error(&FMain, QString::fromLatin1(NoProjectText));
         return;
     }
-    AddToSelectedFolder(current, WithoutFilesOfProjects(paths, true));
+    QStringList files, folders;
+    for (const QString& path : paths)
+        (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() ? folders : files).append(path);
+    TAddReport report;
+    QStringList held;
+    const QStringList kept = WithoutFilesOfProjects(files, report.Failed, held);
+    AddToSelectedFolder(current, kept, folders, report);
+    TellAdded(report, folders.isEmpty() ? held : QStringList());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -246,19 +330,79 @@ void TFileCommands::actFilesDelExecute()
         rows.push_back({id < 0 ? -1 : id, id < 0 ? row->text(1).toStdString() : std::string()});
     }
 
+    // What could not be deleted is told once, at the end.
+    TFailureList failed;
+    int foldersNotEmpty = 0;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         // Another process may have removed the project meanwhile: told once, by the repository.
         if (!FMain.Projects().Holds(current))
             break;
         if (it->FileId >= 0) {
+            const TpjFile* file = current->FindFile(it->FileId);
+            if (file && file->State == fsOut) {
+                // A checked-out file stays as it is.
+                failed.Add(file->FileName, "checked out, so nothing was removed; check it in or undo the "
+                                           "check-out first");
+                continue;
+            }
             current->DeleteFile(it->FileId);
-        } else if (current->CountFilesInFolder(it->FolderPath) > 0) {
-            TMessageBox::Error(&FMain, QString::fromLatin1(FolderNotEmptyText));
-        } else if (!current->DeleteFolder(it->FolderPath) && current->CountFilesInFolder(it->FolderPath) > 0) {
-            // A file was put into it meanwhile (the repository looked at the fresh tree).
-            TMessageBox::Error(&FMain, QString::fromLatin1(FolderNotEmptyText));
+        } else if (current->CountFilesInFolder(it->FolderPath) > 0
+                   || (!current->DeleteFolder(it->FolderPath) && current->CountFilesInFolder(it->FolderPath) > 0)) {
+            // (A file may have been put into it meanwhile: the repository looked at the fresh tree.)
+            failed.Add(it->FolderPath, "the folder is not empty");
+            ++foldersNotEmpty;
         }
     }
+    if (failed.Empty())
+        return;
+    if (foldersNotEmpty == 1 && failed.Lines().size() == 1)
+        TMessageBox::Error(&FMain, QString::fromLatin1(FolderNotEmptyText));
+    else
+        TMessageBox::Error(&FMain, QString::fromStdString(failed.Text(
+                                       failed.Lines().size() == 1 ? "This item was not deleted:"
+                                                                  : "These " + std::to_string(failed.Lines().size())
+                                                                        + " items were not deleted:")));
+}
+
+// ---------------------------------------------------------------------------------------
+// Rename a folder
+
+void TFileCommands::actFilesRenameFolderExecute()
+{
+    FMain.FlushRefill();
+    TProject* current = FMain.Projects().Current();
+    QTreeWidget* tree = FMain.tvFiles();
+    QTreeWidgetItem* node = tree->currentItem();
+    if (!current || !node)
+        return;
+    if (!node->parent()) {
+        // The top folder is named after the project.
+        FMain.Actions().actProjRename->trigger();
+        return;
+    }
+    const QString path = FMain.GetNodePath(node);
+    const QString parentPath = FMain.GetNodePath(node->parent());
+    TFmNewName dialog(&FMain, QStringLiteral("Please enter the folder's new name:"), QStringLiteral("Rename Folder"));
+    dialog.edtName()->setText(node->text(0));
+    dialog.edtName()->selectAll();
+    QString name;
+    for (;;) {
+        if (TModalRunner::Exec(dialog) != QDialog::Accepted || !FMain.StillCurrent(current))
+            return;
+        name = dialog.Name();
+        if (!FolderNameAllowed(name)) {
+            TMessageBox::Error(&FMain, QString::fromLatin1(FolderNameText));
+            continue;
+        }
+        if (current->RenameVirtualFolder(path.toStdString(), name.toStdString()))
+            break;
+        if (TFolderTreeText::FindPath(current->Folders, path.toStdString()) < 0)
+            return; // gone meanwhile: the lists show what is left
+        TMessageBox::Error(&FMain, QString::fromLatin1(FolderExistsText));
+    }
+    FMain.FlushRefill();
+    if (QTreeWidgetItem* renamed = TFolderTree::FindNode(tree, parentPath + name + QLatin1Char('\\')))
+        tree->setCurrentItem(renamed);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,8 +12,10 @@
 #include <string>
 
 class QTreeWidgetItem;
+class TFailureList;
 class TFmMain;
 class TProject;
+struct TAddReport;
 
 class TFileCommands : public QObject {
     Q_OBJECT
@@ -24,10 +26,18 @@ public:
 
     void actFilesNewFolderExecute();
     void actFilesAddFileExecute();
+    // Add Folder...: every file under a chosen folder, its sub-folders mirrored as virtual
+    // folders below the selected one.
+    void actFilesAddFolderExecute();
     void actFilesDelExecute();
+    // Rename Folder...: the selected folder of the tree gets a new name.
+    void actFilesRenameFolderExecute();
 
-    // Files dropped on the window, in drop order.
+    // Files and folders dropped on the window, in drop order; a folder is added as Add
+    // Folder... adds it.
     void AddDroppedFiles(const QStringList& paths);
+    // Adds the folders from disk below the selected folder and tells the outcome.
+    void AddFolders(const QStringList& folders);
 
     // A folder node dragged onto another node: asks, then moves it with everything below it
     // and gives its files the new folder paths; the moved node is selected. A node dropped
@@ -41,14 +51,20 @@ public:
     static QTreeWidgetItem* FindFolderChild(const QTreeWidgetItem* node, const QString& name);
 
     static QString AddFailedText(const QString& path, const QString& projectName);
+    // The object name of the Add Folder... folder dialog.
+    static constexpr const char* AddFolderDialogName = "dlgAddFolder";
 
 private:
     // The tree's selected node, or the top node when none is selected.
     QTreeWidgetItem* SelectedOrTop() const;
-    // Boxes for the paths other projects hold, and the paths that are left.
-    QStringList WithoutFilesOfProjects(const QStringList& paths, bool lastFirst) const;
-    // Adds the files to the project (still the current one) in the selected folder.
-    void AddToSelectedFolder(TProject* project, const QStringList& paths);
+    // The paths that no project holds; the others go to the failures and to held.
+    QStringList WithoutFilesOfProjects(const QStringList& paths, TFailureList& failed, QStringList& held) const;
+    // Adds the files and folders to the project (still the current one) in the selected
+    // folder, into the report.
+    void AddToSelectedFolder(TProject* project, const QStringList& files, const QStringList& folders,
+                             TAddReport& report);
+    // One message at the end of an add: the files that failed and why, or what was done.
+    void TellAdded(const TAddReport& report, const QStringList& failedHeld);
 
     TFmMain& FMain;
 };

@@ -17,8 +17,11 @@
 #include "ui/main/TRepoWatcher.h"
 #include "ui/main/TExStatusBar.h"
 #include "ui/main/TFmAbout.h"
+#include "ui/main/TFirstWidths.h"
 #include "ui/main/TGuiPrompter.h"
 #include "ui/main/TLazyRowFiller.h"
+#include "ui/main/TListKeeper.h"
+#include "ui/main/TListSorter.h"
 #include "ui/main/TListTexts.h"
 #include "ui/main/TMainActions.h"
 #include "ui/main/TStateImageList.h"
@@ -38,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusTipEvent>
@@ -236,8 +240,10 @@ QTreeWidget* TFmMain::CreateList(const char* name, bool multiSelect, const QStri
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setIconSize(QSize(16, 16));
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    list->header()->setStretchLastSection(false);
+    // The last column reaches the right edge; long paths lose their middle, not their end.
+    list->header()->setStretchLastSection(true);
     list->header()->setSectionsMovable(false);
+    list->setTextElideMode(Qt::ElideMiddle);
     for (int i = 0; i < widths.size(); ++i)
         list->header()->resizeSection(i, widths[i]);
     list->installEventFilter(this);
@@ -304,6 +310,37 @@ QWidget* TFmMain::CreateFilesPage()
     FSplFiles->setStretchFactor(1, 1);
     FSplFiles->setSizes({121, DesignedWidth - 125});
     layout->addWidget(FSplFiles, 1);
+    // Check out selected files by key only on this page, whose list it takes them from.
+    page->addAction(A.actCheckOutSel);
+
+    // A first start without projects: a short message and a button that creates one.
+    FPnlFirstStart = new QWidget(page);
+    FPnlFirstStart->setObjectName(QStringLiteral("pnlFirstStart"));
+    auto* guide = new QVBoxLayout(FPnlFirstStart);
+    auto* text = new QLabel(QStringLiteral("There is no project yet.\n\nA project groups the source files whose "
+                                           "versions Quarvel keeps. Create one, then add its files with Add Files, "
+                                           "Add Folder... or by dropping them here."),
+                            FPnlFirstStart);
+    text->setObjectName(QStringLiteral("lblFirstStart"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    // A wrapped label in a centred place gets its height from its width.
+    const int textWidth = text->fontMetrics().averageCharWidth() * 60;
+    text->setFixedWidth(textWidth);
+    text->setMinimumHeight(text->heightForWidth(textWidth));
+    auto* create = new QPushButton(QStringLiteral("Create Project..."), FPnlFirstStart);
+    create->setObjectName(QStringLiteral("btnFirstStartCreate"));
+    connect(create, &QPushButton::clicked, this, [this] {
+        if (FProjectCommands->NewProject(QStringLiteral("<New Project>"), true))
+            SetActivePage(PageFiles);
+    });
+    guide->addStretch();
+    guide->addWidget(text, 0, Qt::AlignHCenter);
+    guide->addSpacing(12);
+    guide->addWidget(create, 0, Qt::AlignHCenter);
+    guide->addStretch(2);
+    FPnlFirstStart->hide();
+    layout->addWidget(FPnlFirstStart, 1);
     return page;
 }
 
@@ -321,7 +358,11 @@ QWidget* TFmMain::CreateCheckInPage()
                              QStringLiteral("Change Time"), QStringLiteral("Full Path")},
                             {100, 50, 50, 150, 250}, page);
     FLvCheckIn->header()->setSectionsClickable(true);
+    FLvCheckIn->header()->setSortIndicatorShown(true);
+    FLvCheckIn->header()->setSortIndicator(FSortColumn, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
     layout->addWidget(FLvCheckIn, 1);
+    // Check in selected files by key only on this page, whose list it takes them from.
+    page->addAction(A.actCheckInSelected);
     return page;
 }
 
@@ -391,7 +432,11 @@ void TFmMain::CreateLayout()
 
     FExStatMain = new TExStatusBar(this);
     FExStatMain->setObjectName(QStringLiteral("ExStatMain"));
-    FExStatMain->SetPanelWidths({50, 100, 110, 300});
+    // The panels fit their texts in this platform's font.
+    const QFontMetrics panelFont(FExStatMain->font());
+    FExStatMain->SetPanelWidths({50, TFirstWidths::Panel(panelFont, QStringLiteral("History: 99999"), 100),
+                                 TFirstWidths::Panel(panelFont, QStringLiteral("Checked out: 12345"), 110),
+                                 TFirstWidths::Panel(panelFont, QStringLiteral("Project Name: Firmware of board rev B"), 300)});
     setStatusBar(FExStatMain);
     FPbStatus = new QProgressBar(FExStatMain);
     FPbStatus->setObjectName(QStringLiteral("pbStatus"));
@@ -415,10 +460,11 @@ void TFmMain::CreateMenus()
                                  QStringLiteral("History List"), QStringLiteral("Project List")};
     const QList<QAction*> items[4] = {
         {A.actCheckOutSel, A.actCheckOutAll, A.actUnCheckOut, nullptr, A.actFilesOpen, A.actExecute, nullptr,
-         A.actFilesViewHis, nullptr, A.actFilesAddFile, A.actFilesDel, A.actFilesNewFolder},
+         A.actFilesViewHis, nullptr, A.actFilesAddFile, A.actFilesAddFolder, A.actFilesDel, A.actFilesNewFolder,
+         A.actFilesRenameFolder},
         {A.actCheckInSelected, A.actCheckInAll, A.actUnCheckOut, nullptr, A.actCheckInDiff},
         {A.actHisView},
-        {A.actProjOpen, A.actProjAdd, A.actProjDel, nullptr, A.actProjRelocate},
+        {A.actProjOpen, A.actProjAdd, A.actProjDel, nullptr, A.actProjRelocate, A.actProjRename},
     };
     for (int i = 0; i < 4; ++i) {
         QMenu* sub = operate->addMenu(captions[i]);
@@ -469,7 +515,8 @@ void TFmMain::CreateMenus()
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mniHelp"));
-    QAction* manual = help->addAction(QStringLiteral("&Manual"));
+    // F1 itself is answered by the help handler, in every window; the menu shows the key.
+    QAction* manual = help->addAction(QStringLiteral("&Manual\tF1"));
     manual->setObjectName(QStringLiteral("mniC2"));
     TMainActions::SetHint(manual, QStringLiteral("Show user manual"));
     connect(manual, &QAction::triggered, this, [this] { FHelp->ShowHelpFor(this); });
@@ -501,6 +548,18 @@ void TFmMain::CreateMenus()
     FPmCheckIn->addActions({A.actCheckInSelected, A.actCheckInAll, A.actUnCheckOut});
     FPmCheckIn->addSeparator();
     FPmCheckIn->addAction(A.actCheckInDiff);
+    FPmTree = new QMenu(this);
+    FPmTree->setObjectName(QStringLiteral("pmTree"));
+    FPmTree->addActions({A.actFilesNewFolder, A.actFilesRenameFolder});
+    FPmTree->addSeparator();
+    FPmTree->addActions({A.actFilesAddFile, A.actFilesAddFolder});
+    FTvFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FTvFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (QTreeWidgetItem* node = FTvFiles->itemAt(pos))
+            FTvFiles->setCurrentItem(node);
+        UpdateActions();
+        FPmTree->popup(FTvFiles->viewport()->mapToGlobal(pos));
+    });
 }
 
 void TFmMain::BindHandlers()
@@ -520,6 +579,9 @@ void TFmMain::BindHandlers()
     new TVersionCommands(*this); // comparing, annotating, labelling and exporting versions
 
     connect(FPgcMain, &QTabWidget::currentChanged, this, [this](int index) {
+        QTreeWidget* lists[4] = {FLvFiles, FLvCheckIn, FLvHis, FLvProj};
+        if (index >= 0 && index < 4)
+            TListKeeper::MatchFocusAndSelection(lists[index]);
         if (index == PageCheckIn) {
             FPgcMain->repaint();
             FillCheckInList();
@@ -529,6 +591,12 @@ void TFmMain::BindHandlers()
     connect(FTvFiles, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { FillFileList(current); });
     connect(FLvCheckIn->header(), &QHeaderView::sectionClicked, this, &TFmMain::lvCheckInColumnClick);
+    FFilesSorter = new TListSorter(FLvFiles, this, [this](int column) {
+        if (column == 2 || column == 3)
+            FinishFileList(); // times and sizes of a long list come a slice at a time
+    });
+    FHisSorter = new TListSorter(FLvHis, this);
+    FProjSorter = new TListSorter(FLvProj, this);
     connect(FCbbHisFilter, qOverload<int>(&QComboBox::activated), this, [this] { cbbHisFilterChange(); });
     connect(FSplFiles, &QSplitter::splitterMoved, this, [this] { FTreeWidth = FSplFiles->sizes().value(0); });
 
@@ -554,7 +622,10 @@ void TFmMain::RestoreWindow()
 {
     TSettings& s = AppSettings();
     FPgcMain->setCurrentIndex(s.TabIndex());
-    FTreeWidth = s.TreeWidth();
+    // Before a width was saved the tree fits a typical project name.
+    FTreeWidth = s.File().ValueExists("General", "TreeWidth")
+                     ? s.TreeWidth()
+                     : TFirstWidths::Tree(FTvFiles->fontMetrics(), FTvFiles->indentation(), 121);
     FSplFiles->setSizes({FTreeWidth, std::max(1, width() - FTreeWidth)});
 
     const int state = s.State(0);
@@ -594,15 +665,9 @@ void TFmMain::RestoreWindow()
 
 int TFmMain::FirstStartWidth(const QTreeWidget* list, int column) const
 {
-    const QFontMetrics fm(list->font());
-    const QFontMetrics hfm(list->header()->font());
-    int width = list->header()->sectionSize(column);
-    width = std::max(width, hfm.horizontalAdvance(list->headerItem()->text(column)) + 20);
-    const bool dates = (list == FLvFiles && column == 2) || (list == FLvCheckIn && column == 3)
-                       || (list == FLvHis && column == 1) || (list == FLvProj && (column == 2 || column == 3));
-    if (dates)
-        width = std::max(width, fm.horizontalAdvance(TListTexts::DateText(0)) + 16);
-    return width;
+    return TFirstWidths::Column(QFontMetrics(list->header()->font()), QFontMetrics(list->font()),
+                                list->headerItem()->text(column), TFirstWidths::Samples(list->objectName(), column),
+                                list->header()->sectionSize(column));
 }
 
 void TFmMain::SaveWindow()
@@ -727,8 +792,17 @@ void TFmMain::UpdateActions()
     A.actProjDel->setEnabled(projSel);
     A.actProjOpen->setEnabled(projSel);
     A.actProjRelocate->setEnabled(projSel);
+    A.actProjRename->setEnabled(page == PageProj ? projSel : current != nullptr);
     A.actFilesNewFolder->setEnabled(current != nullptr);
     A.actFilesAddFile->setEnabled(current != nullptr);
+    A.actFilesAddFolder->setEnabled(current != nullptr);
+    A.actFilesRenameFolder->setEnabled(current != nullptr && FTvFiles->currentItem() != nullptr);
+    // A first start: the file list's place shows how to begin.
+    const bool noProjects = FProjects && FProjects->Count() == 0;
+    if (FPnlFirstStart->isHidden() == noProjects) {
+        FPnlFirstStart->setVisible(noProjects);
+        FSplFiles->setVisible(!noProjects);
+    }
     A.actCheckInAll->setEnabled(FLvCheckIn->topLevelItemCount() > 0);
     A.actCheckInSelected->setEnabled(checkInSel);
     A.actCheckInDiff->setEnabled(checkInSel);
@@ -906,7 +980,10 @@ void TFmMain::actExecuteExecute()
         return;
     if (Payload(row) >= 0) {
         if (const TpjFile* file = current->FindFile(Payload(row)))
-            TDesktop::Open(QUrl::fromLocalFile(Q(file->FileName)));
+            if (!TDesktop::Open(QUrl::fromLocalFile(Q(file->FileName))))
+                TMessageBox::Error(this, QStringLiteral("No program could open the file:\r") + Q(file->FileName)
+                                             + QStringLiteral("\r\rThe desktop has no program set for files of this kind, ")
+                                             + QStringLiteral("or the file is gone."));
         return;
     }
     // A folder row: step into the folder.

@@ -29,6 +29,7 @@ class TExStatusBar;
 class TGuiPrompter;
 class THelpHandler;
 class TLazyRowFiller;
+class TListSorter;
 class TMainActions;
 class TProject;
 class TProjectCommands;
@@ -217,6 +218,13 @@ private:
     QActionGroup* FViewGroup = nullptr;
     QMenu* FPmFiles = nullptr;
     QMenu* FPmCheckIn = nullptr;
+    QMenu* FPmTree = nullptr;
+    // Sorting by a header click of the file, history and project lists (the check-in list
+    // has its own rule).
+    TListSorter* FFilesSorter = nullptr;
+    TListSorter* FHisSorter = nullptr;
+    TListSorter* FProjSorter = nullptr;
+    QWidget* FPnlFirstStart = nullptr;
 
     int FSortColumn = 2;
     bool FSortDescending = true;

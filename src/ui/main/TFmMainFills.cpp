@@ -12,6 +12,7 @@
 #include "ui/main/TLabelTexts.h"
 #include "ui/main/TLazyRowFiller.h"
 #include "ui/main/TListKeeper.h"
+#include "ui/main/TListSorter.h"
 #include "ui/main/TListTexts.h"
 #include "ui/main/TRepoWatcher.h"
 #include "ui/main/TStateImageList.h"
@@ -200,6 +201,11 @@ void TFmMain::FillProjList()
         row->setText(3, TListTexts::DateOrNone(p->LastCheckIn));
         row->setText(4, QString::number(p->FileCount()));
         row->setText(5, QString::number(p->Id));
+        TListSorter::SetSortValue(row, 0, i + 1);
+        TListSorter::SetSortValue(row, 2, p->CreateTime);
+        TListSorter::SetSortValue(row, 3, p->LastCheckIn);
+        TListSorter::SetSortValue(row, 4, p->FileCount());
+        TListSorter::SetSortValue(row, 5, p->Id);
         row->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
         const bool isCurrent = p == current;
         const bool allIn = p->AllCheckedIn();
@@ -211,6 +217,7 @@ void TFmMain::FillProjList()
         rows.append(row);
     }
     FLvProj->addTopLevelItems(rows);
+    FProjSorter->Apply();
     kept.Restore(FLvProj);
     FLvProj->setUpdatesEnabled(true);
     ScheduleUpdate();
@@ -283,6 +290,8 @@ void TFmMain::FillFileList(QTreeWidgetItem* node)
         row->setText(1, Q(path));
         row->setText(2, totals.Latest == 0 ? QStringLiteral("--- ---") : TListTexts::DateText(totals.Latest));
         row->setText(3, TListTexts::SizeText(totals.TotalSize));
+        TListSorter::SetSortValue(row, 2, totals.Latest);
+        TListSorter::SetSortValue(row, 3, static_cast<double>(totals.TotalSize));
         row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         row->setIcon(0, TStateImageList::Icon(totals.Pending > 0 ? TStateImageList::FolderRowPending
                                                                  : TStateImageList::FolderRow));
@@ -294,7 +303,8 @@ void TFmMain::FillFileList(QTreeWidgetItem* node)
     // File rows: the files whose folder is this node's. Their time and size are read from the
     // disk; in a long list they are filled a slice at a time, the rows in view first.
     const int count = current->FileCount();
-    const bool lazy = count > LazyFileRows;
+    // Sorted by time or size, every row needs its time and size at once.
+    const bool lazy = count > LazyFileRows && FFilesSorter->Column() != 2 && FFilesSorter->Column() != 3;
     std::vector<QTreeWidgetItem*> waiting;
     std::vector<std::string> paths;
     for (int i = 0; i < count; ++i) {
@@ -306,6 +316,8 @@ void TFmMain::FillFileList(QTreeWidgetItem* node)
         auto* row = new QTreeWidgetItem;
         row->setText(0, Q(platform::ExtractFileName(f->FileName)));
         row->setText(1, Q(f->FileName));
+        row->setToolTip(0, Q(f->FileName));
+        row->setToolTip(1, Q(f->FileName));
         if (lazy) {
             waiting.push_back(row);
             paths.push_back(f->FileName);
@@ -319,6 +331,7 @@ void TFmMain::FillFileList(QTreeWidgetItem* node)
         rows.append(row);
     }
     FLvFiles->addTopLevelItems(rows);
+    FFilesSorter->Apply();
     kept.Restore(FLvFiles);
     FLvFiles->setUpdatesEnabled(true);
     if (lazy) {
@@ -341,8 +354,12 @@ void TFmMain::FinishFileList()
 
 void TFmMain::FillFileDetails(QTreeWidgetItem* row, const std::string& path)
 {
-    row->setText(2, TListTexts::DateText(platform::FileTimeOf(path)));
-    row->setText(3, TListTexts::SizeText(platform::FileSizeOf(path)));
+    const TDateTime time = platform::FileTimeOf(path);
+    const int64_t size = platform::FileSizeOf(path);
+    row->setText(2, TListTexts::DateText(time));
+    row->setText(3, TListTexts::SizeText(size));
+    TListSorter::SetSortValue(row, 2, time);
+    TListSorter::SetSortValue(row, 3, static_cast<double>(size));
 }
 
 void TFmMain::FillCheckInList()
@@ -373,6 +390,9 @@ void TFmMain::FillCheckInList()
             row->setText(2, QString::fromLatin1(TRepositoryStatus::ChangeText(status)));
             row->setText(3, TListTexts::DateText(platform::FileTimeOf(f->FileName)));
             row->setText(4, Q(f->FileName));
+            // A long path loses its middle in the list: the tool tip shows it whole.
+            row->setToolTip(0, Q(f->FileName));
+            row->setToolTip(4, Q(f->FileName));
             row->setIcon(0, TStateImageList::Icon(FileIcon(f->State)));
             row->setData(0, PayloadRole, f->Id);
             TListKeeper::SetKey(row, FileKey(f->Id));
@@ -398,7 +418,7 @@ void TFmMain::SortCheckInList()
         return descending ? c > 0 : c < 0;
     });
     FLvCheckIn->addTopLevelItems(rows);
-    FLvCheckIn->header()->setSortIndicatorShown(false);
+    FLvCheckIn->header()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TFmMain::lvCheckInColumnClick(int column)
@@ -459,6 +479,8 @@ void TFmMain::FillHisList(const QStringList& paths)
             auto* row = new QTreeWidgetItem;
             row->setText(0, QString::number(count - pos));
             row->setText(1, TListTexts::DateText(h->Date));
+            TListSorter::SetSortValue(row, 0, count - pos);
+            TListSorter::SetSortValue(row, 1, h->Date);
             row->setText(2, TListTexts::JoinRemark(h->Remark));
             if (auto label = labels.find(pos); label != labels.end())
                 row->setText(3, label->second);
@@ -472,6 +494,7 @@ void TFmMain::FillHisList(const QStringList& paths)
     }
     std::reverse(rows.begin(), rows.end());
     FLvHis->addTopLevelItems(rows);
+    FHisSorter->Apply();
     kept.Restore(FLvHis);
     FLvHis->setUpdatesEnabled(true);
     ScheduleUpdate();

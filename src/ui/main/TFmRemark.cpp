@@ -3,10 +3,13 @@
 #include "app/AppGlobals.h"
 #include "platform/TDateTime.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,6 +39,17 @@ TFmRemark::TFmRemark(QWidget* owner) : QDialog(owner)
     bold.setBold(true);
     FLblNow->setFont(bold);
     FLblNow->setStyleSheet(QStringLiteral("color: rgb(189, 0, 0);"));
+
+    // The files being checked in: shown once the caller names them.
+    FLblFiles = new QLabel(this);
+    FLblFiles->setObjectName(QStringLiteral("lblFiles"));
+    FLblFiles->hide();
+    FLstFiles = new QListWidget(this);
+    FLstFiles->setObjectName(QStringLiteral("lstFiles"));
+    FLstFiles->setTextElideMode(Qt::ElideMiddle);
+    FLstFiles->setSelectionMode(QAbstractItemView::NoSelection);
+    FLstFiles->setFocusPolicy(Qt::NoFocus);
+    FLstFiles->hide();
 
     FMmoRemark = new QPlainTextEdit(this);
     FMmoRemark->setObjectName(QStringLiteral("mmoRemark"));
@@ -67,6 +81,8 @@ TFmRemark::TFmRemark(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(11, 10, 11, 10);
     layout->addLayout(top);
+    layout->addWidget(FLblFiles);
+    layout->addWidget(FLstFiles);
     layout->addWidget(FMmoRemark, 1);
     layout->addLayout(bottom);
 
@@ -144,4 +160,20 @@ void TFmRemark::btnCancelClick()
 {
     AppSettings().SaveRemark(Remark());
     reject();
+}
+
+void TFmRemark::SetFiles(const QStringList& paths)
+{
+    FLstFiles->clear();
+    for (const QString& path : paths) {
+        auto* item = new QListWidgetItem(path, FLstFiles);
+        item->setToolTip(path);
+    }
+    FLblFiles->setText(paths.size() == 1 ? QStringLiteral("File to check in:")
+                                         : QStringLiteral("Files to check in (%1):").arg(paths.size()));
+    // Up to six rows show at once; more scroll.
+    const int rows = static_cast<int>(std::min<qsizetype>(std::max<qsizetype>(paths.size(), 1), 6));
+    FLstFiles->setFixedHeight(rows * FLstFiles->fontMetrics().lineSpacing() + 2 * FLstFiles->frameWidth() + 6);
+    FLblFiles->setVisible(!paths.isEmpty());
+    FLstFiles->setVisible(!paths.isEmpty());
 }

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QLabel;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,6 +24,10 @@ public:
     QPushButton* btnOK() const { return FBtnOK; }
     QPushButton* btnCancel() const { return FBtnCancel; }
     QLabel* lblNow() const { return FLblNow; }
+    QListWidget* lstFiles() const { return FLstFiles; }
+
+    // The working paths of the files being checked in, listed above the comment.
+    void SetFiles(const QStringList& paths);
 
     // The memo's lines (a last empty line does not count).
     std::vector<std::string> Remark() const;
@@ -39,6 +44,8 @@ private:
 
     QLabel* FLbl1;
     QLabel* FLblNow;
+    QLabel* FLblFiles;
+    QListWidget* FLstFiles;
     QPlainTextEdit* FMmoRemark;
     QCheckBox* FChkCheckOut;
     QPushButton* FBtnOK;

@@ -81,4 +81,24 @@ void TListKeeper::Restore(QTreeWidget* list) const
     else
         list->verticalScrollBar()->setValue(FTop.isEmpty() ? 0 : FVertical);
     list->horizontalScrollBar()->setValue(FHorizontal);
+    MatchFocusAndSelection(list);
+}
+
+void TListKeeper::MatchFocusAndSelection(QTreeWidget* list)
+{
+    QItemSelectionModel* selectionModel = list->selectionModel();
+    if (!selectionModel)
+        return;
+    const QModelIndex current = selectionModel->currentIndex();
+    const QModelIndexList rows = selectionModel->selectedRows();
+    if (rows.isEmpty()) {
+        if (current.isValid())
+            selectionModel->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return;
+    }
+    if (!current.isValid() || !selectionModel->isRowSelected(current.row(), current.parent())) {
+        const QModelIndex first = *std::min_element(rows.begin(), rows.end(),
+                                                    [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        selectionModel->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    }
 }

@@ -26,6 +26,11 @@ public:
     // rows, one selection change).
     void Restore(QTreeWidget* list) const;
 
+    // The row that has the focus is a selected row: with nothing selected, the focused row
+    // becomes selected; with rows selected, the focus moves to the first of them when it
+    // is elsewhere. So a row never looks selected without the commands seeing it selected.
+    static void MatchFocusAndSelection(QTreeWidget* list);
+
     const QSet<QString>& Selected() const { return FSelected; }
     const QString& Current() const { return FCurrent; }
 

@@ -3,6 +3,7 @@
 #include "ui/main/TOperateImageList.h"
 
 #include <QAction>
+#include <QKeySequence>
 
 namespace {
 
@@ -71,4 +72,22 @@ TMainActions::TMainActions(QObject* parent) : QObject(parent)
                       QStringLiteral("Open selected files with Shell"), -1);
     actProjRelocate = Make(this, "actProjRelocate", QStringLiteral("Re&locate Files..."),
                            QStringLiteral("Tell the folder that holds the selected project's files now"), -1);
+    actProjRename = Make(this, "actProjRename", QStringLiteral("Re&name..."),
+                         QStringLiteral("Give the selected project a new name"), -1);
+    actFilesAddFolder = Make(this, "actFilesAddFolder", QStringLiteral("Add &Folder..."),
+                             QStringLiteral("Add every file under a folder, its sub-folders as virtual folders"), 3);
+    actFilesRenameFolder = Make(this, "actFilesRenameFolder", QStringLiteral("Re&name Folder..."),
+                                QStringLiteral("Give the selected virtual folder a new name"), -1);
+
+    // Keys of the everyday commands, shown in the menus. Refresh and undo check-out work
+    // anywhere in the window; checking out and checking in selected files only on the page
+    // whose list they take the files from (the window adds them to those pages).
+    actRefresh->setShortcut(QKeySequence(Qt::Key_F5));
+    actRefresh->setShortcutContext(Qt::WindowShortcut);
+    actUnCheckOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    actUnCheckOut->setShortcutContext(Qt::WindowShortcut);
+    actCheckOutSel->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    actCheckOutSel->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    actCheckInSelected->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    actCheckInSelected->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }

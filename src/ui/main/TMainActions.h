@@ -30,6 +30,9 @@ public:
     QAction* actFilesViewHis;
     QAction* actExecute;
     QAction* actProjRelocate;
+    QAction* actProjRename;
+    QAction* actFilesAddFolder;
+    QAction* actFilesRenameFolder;
 
     // The hint as the status bar shows it and as a tool tip shows it ("\r\n" breaks the line).
     static void SetHint(QAction* action, const QString& hint);

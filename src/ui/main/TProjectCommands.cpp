@@ -11,6 +11,7 @@
 #include "ui/main/TGuiPrompter.h"
 #include "ui/main/TMainActions.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
@@ -23,6 +24,8 @@ TProjectCommands::TProjectCommands(TFmMain& main) : QObject(&main), FMain(main)
     FPmProj->addActions({A.actProjOpen, A.actProjAdd, A.actProjDel});
     FPmProj->addSeparator();
     FPmProj->addAction(A.actProjRelocate);
+    FPmProj->addAction(A.actProjRename);
+    connect(A.actProjRename, &QAction::triggered, this, &TProjectCommands::actProjRenameExecute);
     connect(main.lvProj(), &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         FMain.UpdateActions();
         FPmProj->popup(FMain.lvProj()->viewport()->mapToGlobal(pos));
@@ -151,4 +154,39 @@ void TProjectCommands::actProjRelocateExecute()
         TMessageBox::Error(&FMain, QString::fromUtf8(e.what()));
     }
     FMain.FillAll();
+}
+
+void TProjectCommands::actProjRenameExecute()
+{
+    FMain.FlushRefill();
+    TProjects& projects = FMain.Projects();
+    const TProject* project = projects.Current();
+    if (FMain.ActivePage() == TFmMain::PageProj) {
+        project = nullptr;
+        if (const QTreeWidgetItem* row = TFmMain::FirstSelected(FMain.lvProj()))
+            for (int i = 0; i < projects.Count(); ++i)
+                if (projects.Projects(i)->Id == TFmMain::Payload(row))
+                    project = projects.Projects(i);
+    }
+    if (!project)
+        return;
+    const QString oldName = QString::fromStdString(project->Name);
+    TFmNewName dialog(&FMain, QStringLiteral("Please enter the project's new name:"), QStringLiteral("Rename Project"));
+    dialog.edtName()->setText(oldName);
+    dialog.edtName()->selectAll();
+    for (;;) {
+        if (TModalRunner::Exec(dialog) != QDialog::Accepted)
+            return;
+        const QString entered = dialog.Name(); // blanks around it belong to it
+        if (entered.contains(QLatin1Char('\t')) || entered.contains(QLatin1Char('\r'))
+            || entered.contains(QLatin1Char('\n')) || entered.contains(QLatin1Char('\\'))) {
+            TMessageBox::Error(&FMain, QStringLiteral("A project name cannot contain a backslash, a tab or a line break."));
+            continue;
+        }
+        if (projects.RenameProject(oldName.toStdString(), entered.toStdString()))
+            return; // the lists follow the repository's notification
+        if (projects.IndexOf(oldName.toStdString()) < 0)
+            return; // removed meanwhile: the lists show what is left
+        TMessageBox::Error(&FMain, NameTakenText(entered));
+    }
 }

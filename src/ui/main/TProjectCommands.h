@@ -33,6 +33,9 @@ public:
     // Relocate Files...: the selected project's files are now in another folder. Proposes
     // the folder that holds them all, asks for the new one and relocates them.
     void actProjRelocateExecute();
+    // Rename...: the selected project of the project list (from any other page, the current
+    // project) gets a new name.
+    void actProjRenameExecute();
     // The pop-up menu of the project list (pmProj).
     QMenu* pmProj() const { return FPmProj; }
 

@@ -194,12 +194,19 @@ TEST_F(FileCommands, DroppedFilesGoToTheSelectedFolder)
     ASSERT_TRUE(w.NewProject("Demo", true));
     Boxes.clear();
     // Onto the window and onto the folder tree: files held by another project are reported
-    // from the last dropped to the first.
+    // together, in one box.
     EXPECT_FALSE(w.lvFiles()->viewport()->acceptDrops()); // its drops go to the window
     EXPECT_TRUE(DropFiles(&w, {WorkFile("held.c"), WorkFile("x.c"), WorkFile("held.h")}));
-    EXPECT_EQ(BoxTexts(), QStringList({QString::fromStdString("File: " + WorkFile("held.h") + "\r\rAlready in project: Other."),
-                                       QString::fromStdString("File: " + WorkFile("held.c") + "\r\rAlready in project: Other.")}));
+    EXPECT_EQ(BoxTexts(), QStringList({QString::fromStdString("These 2 were not added (1 added):\r" + WorkFile("held.c")
+                                                              + ": already in project Other\r" + WorkFile("held.h")
+                                                              + ": already in project Other")}));
+    EXPECT_EQ(Boxes[0].Caption, "Add file Failed");
+    // A dropped path that is no file is told, not passed over in silence.
+    Boxes.clear();
     EXPECT_TRUE(DropFiles(w.tvFiles()->viewport(), {WorkFile("y.c"), Work() + "missing.c"}));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_TRUE(Boxes[0].Text.startsWith(QString::fromStdString("This was not added (1 added):\r" + Work() + "missing.c: ")))
+        << Boxes[0].Text.toStdString();
     EXPECT_EQ(StoredFolders("Demo"), QStringList({"x.c=Demo\\", "y.c=Demo\\"}));
     // The lists follow the repository's notification once the event loop runs.
     w.FlushRefill();
@@ -390,6 +397,15 @@ TEST_F(FileCommands, ShellOpenAndHistoryOfTheSelectedFiles)
     SelectRows(w.lvFiles(), {"b.c"});
     ASSERT_TRUE(Run(w, w.Actions().actExecute));
     EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(WorkFile("b.c")))}));
+    EXPECT_TRUE(Boxes.empty());
+
+    // No program for it: said so.
+    TDesktop::SetOpener([](const QUrl&) { return false; });
+    ASSERT_TRUE(Run(w, w.Actions().actExecute));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Icon, TMsgIcon::Error);
+    EXPECT_TRUE(Boxes[0].Text.startsWith(QString::fromStdString("No program could open the file:\r" + WorkFile("b.c"))))
+        << Boxes[0].Text.toStdString();
 }
 
 TEST_F(FileCommands, TreeLoadsTheStoredTreeTextAndFindsNodesByPath)
