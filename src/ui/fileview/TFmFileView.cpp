@@ -150,6 +150,11 @@ TFmFileView::TFmFileView(const QString& fileName, bool editable, QWidget* owner)
     CreateActions();
     CreateMenus();
 
+    // The window that owns this one takes it along when it closes (the program ends with
+    // the main window): unsaved edits are asked about first, and may stop that close.
+    if (owner)
+        owner->window()->installEventFilter(this);
+
     IdleTimer = new QTimer(this);
     IdleTimer->setInterval(250);
     connect(IdleTimer, &QTimer::timeout, this, &TFmFileView::UpdateActions);
@@ -653,6 +658,15 @@ bool TFmFileView::AskToSaveChanges()
         return !IsModified; // a save that failed keeps the window and its text
     }
     return answer == 1;
+}
+
+bool TFmFileView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched == parentWidget() && !AskToSaveChanges()) {
+        event->ignore();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TFmFileView::closeEvent(QCloseEvent* event)

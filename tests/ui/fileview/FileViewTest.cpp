@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QStatusTipEvent>
@@ -439,6 +440,38 @@ TEST_F(FileView, CloseWithUnsavedEditsAsksWhatToDo)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(v);
     EXPECT_EQ(texts, QStringList({"Save changes to locked.c?", "Can't save file, it maybe READ ONLY."}));
+}
+
+TEST_F(FileView, ClosingTheOwnerAsksAboutUnsavedEditsFirst)
+{
+    struct Case {
+        int answer; // index of Save, Discard, Cancel
+        bool ownerClosed;
+        QByteArray onDisk;
+    } cases[] = {
+        {2, false, "old\n"},
+        {1, true, "old\n"},
+        {0, true, "new old\n"},
+    };
+    for (const Case& c : cases) {
+        const QString path = WorkFile("owned.c", "old\n");
+        QMainWindow owner;
+        owner.show();
+        QPointer<TFmFileView> v = new TFmFileView(path, true, &owner);
+        QString error;
+        ASSERT_TRUE(v->Create(RuleFolder(), &error));
+        v->LoadFromBytes(Read(path));
+        v->sysedt->InsertText("new ");
+        QStringList asked;
+        TMessageBox::SetAnswerer([&](const TMessageRequest& r) {
+            asked << r.Text;
+            return c.answer;
+        });
+        EXPECT_EQ(owner.close(), c.ownerClosed) << c.answer;
+        EXPECT_EQ(asked, QStringList({"Save changes to owned.c?"}));
+        EXPECT_EQ(Read(path), c.onDisk) << c.answer;
+        delete v.data();
+    }
 }
 
 TEST_F(FileView, SavingOverACheckedInFileIsRefused)
