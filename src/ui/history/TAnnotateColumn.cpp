@@ -58,10 +58,10 @@ QString TAnnotateColumn::CheckInText(const TCheckIn& checkIn)
 
 QSize TAnnotateColumn::sizeHint() const
 {
-    // Room for the index, the time and about thirty characters of comment.
+    // Room for the index, the time and about two dozen characters of comment.
     const QFontMetrics fm(Editor->font());
     const int width = fm.horizontalAdvance(QStringLiteral("9999  00 Mmm 0000 00:00:00  ")) +
-                      30 * fm.averageCharWidth() + 2 * Padding;
+                      24 * fm.averageCharWidth() + 2 * Padding;
     return QSize(width, Editor->sizeHint().height());
 }
 

@@ -841,3 +841,25 @@ TEST_F(HistoryViewer, AFileThatLeftTheProjectComesBackOnlyWhenTheUserAsksForIt)
     }
     EXPECT_TRUE(Errors.empty());
 }
+
+TEST_F(HistoryViewerExternal, ComparesACheckInWithTheWorkingFileThroughCopiesAndKeepsTheWorkingFile)
+{
+    PlaceFakeProgram();
+    const auto ids = Add({{"main.c", "a\nb\n"}});
+    TpjHistory* first = CheckIn(ids);
+    ASSERT_TRUE(Project->CheckOut({ids[0]}));
+    WriteFile(Work + "main.c", "a\nedited\n");
+    auto v = Open(first);
+    Select(*v, {0});
+    Action(*v, "actCompareWork")->trigger();
+
+    ASSERT_TRUE(WaitFor([&] { return platform::FileExists(Home + "record"); }));
+    EXPECT_EQ(ReadFile(Home + "record.older"), "a\nb\n");
+    EXPECT_EQ(ReadFile(Home + "record.newer"), "a\nedited\n");
+    // The program was handed two temporary copies, which go when it ends; the working file
+    // itself is never handed over to be removed.
+    EXPECT_TRUE(WaitFor([&] { return FolderEntries(Temp).empty(); }));
+    EXPECT_EQ(ReadFile(Work + "main.c"), "a\nedited\n");
+    EXPECT_TRUE(NewWindows<TFmViewDiff>(Before).empty());
+    EXPECT_TRUE(Errors.empty());
+}
