@@ -1,5 +1,5 @@
-// Texts that identify the program: its window titles, product name and the addresses shown
-// in the about box and the Help menu.
+// Texts that identify the program: its window titles, product name and the pages the about
+// box and the Help menu lead to.
 #pragma once
 
 namespace apptext {
@@ -11,8 +11,9 @@ inline constexpr const char* StartupTitle = "{DB8F584B-9722-4970-9915-C185DD9EC0
 // Title the application carries before the main window has set its own.
 inline constexpr const char* ShortTitle = "Quarvel";
 inline constexpr const char* ProductVersion = "Quarvel 1.4";
-// Placeholder addresses under the project's own control.
-inline constexpr const char* WebAddress = "https://quarvel.example.org/";
-inline constexpr const char* SupportMail = "support@quarvel.example.org";
+// Until the program has a web site and a support address, the about box and the Help menu
+// lead to the installed manual: its home page and its contact section.
+inline constexpr const char* ManualHomePage = "context-1.html";
+inline constexpr const char* ManualContactSection = "contact";
 
 } // namespace apptext

@@ -1,5 +1,6 @@
 #include "ui/main/TFmAbout.h"
 
+#include "app/AppGlobals.h"
 #include "app/AppTexts.h"
 #include "app/TDesktop.h"
 #include "ui/main/TLinkLabel.h"
@@ -34,9 +35,9 @@ TFmAbout::TFmAbout(QWidget* owner) : QDialog(owner)
     bold.setPointSizeF(bold.pointSizeF() * 10.0 / 8.0);
     FLblProduct->setFont(bold);
 
-    FLabel2 = new TLinkLabel(QStringLiteral("Website: ") + QString::fromLatin1(apptext::WebAddress), this);
+    FLabel2 = new TLinkLabel(QStringLiteral("Website: the Quarvel manual"), this);
     FLabel2->setObjectName(QStringLiteral("Label2"));
-    FLbl6 = new TLinkLabel(QStringLiteral("Support: ") + QString::fromLatin1(apptext::SupportMail), this);
+    FLbl6 = new TLinkLabel(QStringLiteral("Support: Contact, in the manual"), this);
     FLbl6->setObjectName(QStringLiteral("lbl6"));
     connect(FLabel2, &TLinkLabel::clicked, this, [] { TDesktop::Open(WebUrl()); });
     connect(FLbl6, &TLinkLabel::clicked, this, [] { TDesktop::Open(MailUrl()); });
@@ -65,10 +66,13 @@ TFmAbout::TFmAbout(QWidget* owner) : QDialog(owner)
 
 QUrl TFmAbout::WebUrl()
 {
-    return QUrl(QString::fromLatin1(apptext::WebAddress));
+    return QUrl::fromLocalFile(QString::fromStdString(AppPaths().HelpFolder)
+                               + QString::fromLatin1(apptext::ManualHomePage));
 }
 
 QUrl TFmAbout::MailUrl()
 {
-    return QUrl(QStringLiteral("mailto:") + QString::fromLatin1(apptext::SupportMail));
+    QUrl url = WebUrl();
+    url.setFragment(QString::fromLatin1(apptext::ManualContactSection));
+    return url;
 }

@@ -1,5 +1,6 @@
-// The about box: the program's icon, "Quarvel 1.4", and links to the web site and to a new
-// mail to the support address, opened through the desktop.
+// The about box: the program's icon, "Quarvel 1.4", and links to the installed manual's home
+// page and to its contact section, opened through the desktop (the program has no web site or
+// support address of its own yet).
 #pragma once
 
 #include <QDialog>

@@ -561,7 +561,7 @@ TEST_F(MainBehaviour, HelpMenuAndAssociation)
     w.findChild<QAction*>("mniEmail")->trigger();
     TDesktop::SetOpener(nullptr);
     EXPECT_EQ(opened, QList<QUrl>({TFmAbout::WebUrl(), TFmAbout::MailUrl()}));
-    EXPECT_EQ(TFmAbout::MailUrl().scheme(), "mailto");
+    EXPECT_TRUE(TFmAbout::MailUrl().isLocalFile());
 
     QString aboutTitle;
     TModalRunner::SetHook([&](QDialog& d) { aboutTitle = d.windowTitle(); return 0; });

@@ -2,6 +2,7 @@
 // files already under version control, and the prompter's message boxes.
 #include "MainTestSupport.h"
 
+#include "app/AppGlobals.h"
 #include "app/AppTitle.h"
 #include "app/TDesktop.h"
 #include "ui/main/TExcludeFilterModel.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEnterEvent>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,9 +123,30 @@ TEST_F(SmallDialogs, AboutBoxAndItsLinks)
     TDesktop::SetOpener(nullptr);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0], TFmAbout::WebUrl());
-    EXPECT_EQ(opened[1].toString(), "mailto:" + dlg.lbl6()->text().mid(9));
+    EXPECT_EQ(opened[1], TFmAbout::MailUrl());
     QTest::mouseClick(dlg.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+// Without addresses of its own the program leads to its installed manual: the home page
+// of the help folder and that page's contact section, which the shipped page has.
+TEST_F(SmallDialogs, AboutLinksLeadToTheInstalledManual)
+{
+    TFmAbout dlg(nullptr);
+    for (const QString& text : {dlg.Label2()->text(), dlg.lbl6()->text()}) {
+        EXPECT_FALSE(text.contains("example")) << text.toStdString();
+        EXPECT_FALSE(text.contains('@')) << text.toStdString();
+    }
+    const QUrl home = TFmAbout::WebUrl();
+    ASSERT_TRUE(home.isLocalFile());
+    EXPECT_EQ(home.toLocalFile(), QString::fromStdString(AppPaths().HelpFolder) + "context-1.html");
+    const QUrl contact = TFmAbout::MailUrl();
+    EXPECT_EQ(contact.adjusted(QUrl::RemoveFragment), home);
+    ASSERT_FALSE(contact.fragment().isEmpty());
+
+    QFile shipped(QStringLiteral(QV_SOURCE_DATA_DIR "/help/") + home.fileName());
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(shipped.readAll().contains(("id=\"" + contact.fragment() + "\"").toUtf8()));
 }
 
 // The rows of the open dialog's file view (file names), once its folder has been read.
