@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QUrl>
+#include <QtTest/QTest>
 
 #include <unistd.h>
 
@@ -261,6 +262,34 @@ TEST_F(GuidanceAndBulk, EverydayCommandsShowTheirKeysInTheMenus)
     EXPECT_TRUE(w.pgcMain()->widget(TFmMain::PageCheckIn)->actions().contains(A.actCheckInSelected));
     EXPECT_EQ(A.actCheckOutSel->shortcutContext(), Qt::WidgetWithChildrenShortcut);
     EXPECT_EQ(A.actRefresh->shortcutContext(), Qt::WindowShortcut);
+}
+
+TEST_F(GuidanceAndBulk, CtrlShiftOChecksOutTheSelectedFilesOfTheFileList)
+{
+    TProject* p = NewProject("Demo");
+    const auto ids = AddFiles(p, {{"a.c", "a\n"}, {"b.c", "b\n"}}, "Demo\\");
+    ASSERT_TRUE(p->CheckIn(ids, {"first"}, false));
+    TFmMain& w = Start();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    SelectRows(w.lvFiles(), {"b.c"});
+    w.lvFiles()->setFocus();
+    w.UpdateActions();
+    QTest::keyClick(w.lvFiles(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Stored()->Projects(0)->Files(1)->State, fsOut);
+    EXPECT_EQ(Stored()->Projects(0)->Files(0)->State, fsIn);
+
+    // On the Check in List page the key does not reach the file list's selection.
+    w.FlushRefill();
+    SelectRows(w.lvFiles(), {"a.c"});
+    w.SetActivePage(TFmMain::PageCheckIn);
+    w.lvCheckIn()->setFocus();
+    w.UpdateActions();
+    QTest::keyClick(w.lvCheckIn(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Stored()->Projects(0)->Files(0)->State, fsIn);
 }
 
 TEST_F(GuidanceAndBulk, HeaderClicksSortWithAnIndicatorAndFoldersStayFirst)
