@@ -9,7 +9,10 @@
 // scroll and one next-difference (each with the paint that follows), averaged over many.
 // Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "app/AppGlobals.h"
+#include "diff/CompareOptions.h"
+#include "diff/DiffRows.h"
 #include "diff/TDiff.h"
+#include "diff/TLineIndex.h"
 #include "diff/TDiffClass.h"
 #include "diff/TextLines.h"
 #include "ui/diffview/ShowDiff.h"
@@ -165,14 +168,19 @@ Figures Measure(const std::string& name, const std::string& text1, const std::st
     const std::size_t heapBefore = HeapInUse();
     auto* w = new TFmViewDiff;
     {
-        std::vector<std::string_view> l1 = SplitTextLineViews(text1);
-        std::vector<std::string_view> l2 = SplitTextLineViews(text2);
-        f.Lines1 = static_cast<int>(l1.size());
-        f.Lines2 = static_cast<int>(l2.size());
+        // The engine's records (not timed here), then the fill: rows aligned from the records
+        // and handed to the window with the texts.
+        auto t1 = std::make_shared<const std::string>(text1);
+        auto t2 = std::make_shared<const std::string>(text2);
+        auto l1 = std::make_shared<const TLineIndex>(*t1);
+        auto l2 = std::make_shared<const TLineIndex>(*t2);
+        f.Lines1 = static_cast<int>(l1->size());
+        f.Lines2 = static_cast<int>(l2->size());
         TDiff diff;
-        const bool ok = TDiffClass::Compare(diff, l1, l2);
+        const bool ok = CompareTextLines(diff, *t1, *l1, *t2, *l2, TCompareOptions{});
         const auto a = Clock::now();
-        FillViewer(*w, diff, ok, l1, l2);
+        std::vector<TDiffRow> rows = AlignRows(diff.ChangeList(), ok, f.Lines1, f.Lines2);
+        w->ShowComparison(std::move(t1), std::move(t2), std::move(l1), std::move(l2), std::move(rows));
         f.FillMs = Ms(Clock::now() - a);
     }
     malloc_trim(0);

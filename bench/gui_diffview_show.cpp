@@ -1,8 +1,9 @@
 // Opens the difference viewer on two files, the older one first:
-//   quarvel-gui-diffview-show OLD NEW [--shot FILE.png] [--next N] [--down N] [--size WxH]
+//   quarvel-gui-diffview-show OLD NEW [--shot FILE.png] [--next N] [--down N] [--size WxH] [--dark]
 // With --shot the window is drawn, moved N differences on (--next) and then N rows down
 // (--down, as the Down key in the left list does), saved as a PNG picture of the screen and
-// closed; without it the viewer stays open until it is closed.
+// closed; without it the viewer stays open until it is closed. --dark paints with a dark
+// palette.
 #include "app/AppGlobals.h"
 #include "ui/diffview/ShowDiff.h"
 #include "ui/diffview/TExListBox.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -44,7 +46,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::cerr << "usage: " << argv[0] << " OLD NEW [--shot FILE.png] [--next N] [--down N] [--size WxH]\n";
+        std::cerr << "usage: " << argv[0] << " OLD NEW [--shot FILE.png] [--next N] [--down N] [--size WxH] [--dark]\n";
         return 2;
     }
     std::string shot;
@@ -60,6 +62,20 @@ int main(int argc, char** argv)
             down = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--size") && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &width, &height);
+        else if (!std::strcmp(argv[i], "--dark")) {
+            QPalette dark;
+            dark.setColor(QPalette::Window, QColor(45, 45, 48));
+            dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+            dark.setColor(QPalette::Base, QColor(30, 30, 30));
+            dark.setColor(QPalette::AlternateBase, QColor(40, 40, 40));
+            dark.setColor(QPalette::Text, QColor(220, 220, 220));
+            dark.setColor(QPalette::Button, QColor(50, 50, 52));
+            dark.setColor(QPalette::ButtonText, QColor(220, 220, 220));
+            dark.setColor(QPalette::Highlight, QColor(38, 79, 120));
+            dark.setColor(QPalette::HighlightedText, Qt::white);
+            QApplication::setStyle(QStringLiteral("Fusion"));
+            QApplication::setPalette(dark);
+        }
     }
     InitAppGlobals();
     std::string text1, text2;
@@ -80,9 +96,8 @@ int main(int argc, char** argv)
         w->setWindowState(Qt::WindowNoState);
         w->setGeometry(0, 0, width, height);
     }
-    QTimer::singleShot(300, [&] {
-        if (!w)
-            return;
+    // Waits for the comparison (it runs on a worker thread), then moves and takes the picture.
+    auto act = [&] {
         for (int i = 0; i < next; ++i)
             if (QAction* a = w->findChild<QAction*>(QStringLiteral("actNextDiff")))
                 a->trigger();
@@ -92,16 +107,24 @@ int main(int argc, char** argv)
             QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
             QApplication::sendEvent(list, &key);
         }
+        QTimer::singleShot(600, [&] {
+            if (!w)
+                return;
+            QPixmap pm = w->screen()->grabWindow(0);
+            if (pm.isNull() || pm.toImage().allGray())
+                pm = w->grab();
+            if (!pm.save(QString::fromStdString(shot)))
+                std::cerr << "cannot save " << shot << "\n";
+            w->close();
+        });
+    };
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (w && !w->Comparing()) {
+            poll.stop();
+            QTimer::singleShot(300, act);
+        }
     });
-    QTimer::singleShot(900, [&] {
-        if (!w)
-            return;
-        QPixmap pm = w->screen()->grabWindow(0);
-        if (pm.isNull() || pm.toImage().allGray())
-            pm = w->grab();
-        if (!pm.save(QString::fromStdString(shot)))
-            std::cerr << "cannot save " << shot << "\n";
-        w->close();
-    });
+    poll.start(50);
     return app.exec();
 }

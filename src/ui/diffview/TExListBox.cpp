@@ -45,6 +45,7 @@ TExListBox::TExListBox(QWidget* parent) : QAbstractScrollArea(parent)
 void TExListBox::SetItems(const std::vector<std::string>& lines)
 {
     FItems.Clear();
+    FRowCount = -1;
     std::size_t bytes = 0;
     for (const std::string& s : lines)
         bytes += s.size();
@@ -55,8 +56,21 @@ void TExListBox::SetItems(const std::vector<std::string>& lines)
         ItemsChanged();
 }
 
+void TExListBox::SetRowCount(int rows)
+{
+    FItems.Clear();
+    FRowCount = std::max(rows, 0);
+    if (FItemIndex >= FRowCount)
+        FItemIndex = -1;
+    if (FAnchor >= FRowCount)
+        FAnchor = -1;
+    if (FUpdateCount == 0)
+        ItemsChanged();
+}
+
 void TExListBox::AddItem(std::string_view text)
 {
+    FRowCount = -1;
     FItems.Add(text);
     if (FUpdateCount == 0)
         ItemsChanged();
@@ -65,6 +79,7 @@ void TExListBox::AddItem(std::string_view text)
 void TExListBox::ClearItems()
 {
     FItems.Clear();
+    FRowCount = -1;
     if (FUpdateCount == 0)
         ItemsChanged();
 }
@@ -328,9 +343,11 @@ void TExListBox::paintEvent(QPaintEvent* event)
                 p.fillRect(band, QColor(187, 255, 187));
             p.setClipRect(band);
             p.setPen(palette().color(QPalette::Text));
-            const std::string_view text = FItems[i];
-            p.drawText(band.left() + 1, band.top() + QFontMetrics(font()).ascent(),
-                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            if (FRowCount < 0) {
+                const std::string_view text = FItems[i];
+                p.drawText(band.left() + 1, band.top() + QFontMetrics(font()).ascent(),
+                           QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            }
         }
         p.restore();
         if (i == FItemIndex && focused) {

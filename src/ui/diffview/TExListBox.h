@@ -35,7 +35,10 @@ public:
     // --- Items: the rows' strings. Every change outside BeginUpdate/EndUpdate, and the end of
     // an update, resets the selection flags' size, scrolls to the top and repaints.
     const TLineStore& Items() const { return FItems; }
-    int Count() const { return FItems.Count(); }
+    int Count() const { return FRowCount >= 0 ? FRowCount : FItems.Count(); }
+    // Rows without strings of their own, for an owner that draws them from its own store
+    // (OnDrawItem); Items stays empty. Counts as a change of the items.
+    void SetRowCount(int rows);
     void SetItems(const std::vector<std::string>& lines); // copies them
     void AddItem(std::string_view text);
     void ClearItems();
@@ -101,6 +104,7 @@ private:
     int ClientHeight() const;
 
     TLineStore FItems;
+    int FRowCount = -1; // rows of an owner-held store; -1 while the strings are the rows
     // One flag per row; FSelLo..FSelHi bounds every row that may be set, so that clearing the
     // selection costs the selected span, not the whole list.
     std::vector<std::uint8_t> FSelected;

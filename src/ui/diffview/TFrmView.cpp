@@ -1,6 +1,9 @@
 #include "ui/diffview/TFrmView.h"
 
+#include "ui/diffview/TDiffColors.h"
+#include "ui/diffview/TDiffSyntax.h"
 #include "ui/diffview/TExListBox.h"
+#include "ui/diffview/TShownLine.h"
 
 #include <QEvent>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -24,14 +28,6 @@ namespace {
 
 constexpr int kTitleHeight = 25;
 constexpr int kBottomHeight = 23;
-// The horizontal extent of a side, in widths of "W".
-constexpr int kHorzChars = 256;
-
-const QColor kGutterNormal(230, 230, 230);
-const QColor kGutterFocused(254, 250, 177);
-const QColor kSelectedBack(206, 255, 206);
-const QColor kChangedBack(255, 233, 233);
-const QColor kChangedText(255, 0, 0);
 const QColor kSilver(192, 192, 192);
 
 QFont LineListFont()
@@ -43,14 +39,6 @@ QFont LineListFont()
     }
     f.setStyleHint(QFont::TypeWriter);
     return f;
-}
-
-QString ShownText(std::string_view line)
-{
-    QString s = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-    if (s.contains(QLatin1Char('\t')))
-        s.replace(QLatin1Char('\t'), QStringLiteral("    "));
-    return s;
 }
 
 } // namespace
@@ -87,18 +75,18 @@ TFrmView::TFrmView(QWidget* parent) : QFrame(parent)
     };
     lstLines->OnTopIndexChange = [this](TExListBox&) { ListTopIndexChange(); };
     lstLines->OnEnter = [this](TExListBox&) {
-        FGutterColor = kGutterFocused;
+        FFocused = true;
         lstLines->viewport()->update();
     };
     lstLines->OnExit = [this](TExListBox&) {
-        FGutterColor = kGutterNormal;
+        FFocused = false;
         lstLines->viewport()->update();
     };
     connect(scrlBarHorz, &QScrollBar::valueChanged, this, &TFrmView::HorzScrolled);
     lstLines->viewport()->installEventFilter(this);
 
     FCharWidth = std::max(1, QFontMetrics(lstLines->font()).horizontalAdvance(QLatin1Char('W')));
-    scrlBarHorz->setRange(0, FCharWidth * kHorzChars);
+    scrlBarHorz->setRange(0, 0);
     scrlBarHorz->setSingleStep(FCharWidth);
     scrlBarHorz->setPageStep(FCharWidth * 8);
     UpdateGutter();
@@ -123,54 +111,52 @@ void TFrmView::SetFileName(const QString& title)
 }
 
 // ---------------------------------------------------------------------------------------
-// Filling
+// The row store
 
-void TFrmView::BeginUpdate()
+void TFrmView::SetDocument(const TDiffDocument* document, int side)
 {
-    FLineNos.clear();
-    FKinds.clear();
-    lstLines->BeginUpdate();
+    Doc = document;
+    FSide = side;
+    Reload();
 }
 
-void TFrmView::ReserveRows(std::size_t rows, std::size_t bytes)
+void TFrmView::Reload()
 {
-    FLineNos.reserve(rows);
-    FKinds.reserve(rows);
-    lstLines->ReserveItems(rows, bytes);
-}
-
-void TFrmView::AddLine(std::string_view text, int lineNo, int kind)
-{
-    FMaxLineNo = std::max(FMaxLineNo, lineNo);
-    FLineNos.push_back(lineNo);
-    FKinds.push_back(static_cast<std::uint8_t>(kind));
-    lstLines->AddItem(text);
-}
-
-void TFrmView::EndUpdate()
-{
-    if (FLineNos.capacity() > FLineNos.size() + FLineNos.size() / 8) {
-        FLineNos.shrink_to_fit();
-        FKinds.shrink_to_fit();
-    }
-    lstLines->EndUpdate();
+    FLastSelRow = -1;
+    lstLines->SetRowCount(RowCount());
     UpdateGutter();
+    UpdateHorzRange();
 }
 
-void TFrmView::Clear()
+void TFrmView::SetSyntax(TDiffSyntax* syntax)
 {
-    FMaxLineNo = 0;
-    std::vector<std::int32_t>().swap(FLineNos);
-    std::vector<std::uint8_t>().swap(FKinds);
-    lstLines->ClearItems();
-    UpdateGutter();
+    Syntax = syntax;
+    lstLines->viewport()->update();
+}
+
+void TFrmView::SetTabWidth(int columns)
+{
+    FTabWidth = std::max(columns, 1);
+    lstLines->viewport()->update();
+}
+
+void TFrmView::SetTextWidth(int pixels)
+{
+    FTextWidth = std::max(pixels, 0);
+    UpdateHorzRange();
 }
 
 QString TFrmView::RowText(int index) const
 {
-    if (index < 0 || index >= lstLines->Count())
+    if (!Doc || index < 0 || index >= RowCount())
         return QString();
-    return ShownText(lstLines->Items()[index]);
+    return TShownLine::Expand(Doc->RowLine(FSide, index), FTabWidth);
+}
+
+QColor TFrmView::GutterColor() const
+{
+    const TDiffColors colors = TDiffColors::For(lstLines->palette());
+    return FFocused ? colors.GutterFocused : colors.Gutter;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -186,20 +172,14 @@ void TFrmView::SetShowLineNum(bool on)
 
 int TFrmView::GutterWidth() const
 {
-    return QFontMetrics(lstLines->font()).horizontalAdvance(QString::number(FMaxLineNo)) + 2;
+    return QFontMetrics(lstLines->font()).horizontalAdvance(QString::number(MaxLineNo())) + 2;
 }
 
 void TFrmView::GotoLine(int lineNo)
 {
-    if (lineNo <= 0) // filler rows carry no line
-        return;
-    const int n = RowCount();
-    for (int i = 0; i < n; ++i) {
-        if (FLineNos[static_cast<std::size_t>(i)] == lineNo) {
-            lstLines->SetItemIndex(i);
-            return;
-        }
-    }
+    const int row = Doc ? Doc->RowOfLine(FSide, lineNo) : -1;
+    if (row >= 0)
+        lstLines->SetItemIndex(row);
 }
 
 void TFrmView::SaveToFile(const std::string& fileName) const
@@ -211,23 +191,9 @@ void TFrmView::SaveToFile(const std::string& fileName) const
     QFile f(QString::fromStdString(fileName));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("Cannot create file \"" + fileName + "\". " + f.errorString().toStdString());
-    std::string buf;
-    buf.reserve(1 << 16);
-    bool ok = true;
-    const TLineStore& items = lstLines->Items();
-    const int n = RowCount();
-    for (int i = 0; i < n && ok; ++i) {
-        if (FLineNos[static_cast<std::size_t>(i)] <= 0)
-            continue;
-        buf.append(items[i]);
-        buf.append("\r\n");
-        if (buf.size() >= (1 << 16)) {
-            ok = f.write(buf.data(), static_cast<qint64>(buf.size())) == static_cast<qint64>(buf.size());
-            buf.clear();
-        }
-    }
-    if (ok && !buf.empty())
-        ok = f.write(buf.data(), static_cast<qint64>(buf.size())) == static_cast<qint64>(buf.size());
+    const std::string empty;
+    const std::string& text = Doc ? Doc->Text(FSide) : empty;
+    bool ok = f.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
     if (ok)
         ok = f.flush();
     if (!ok)
@@ -288,12 +254,15 @@ void TFrmView::LayoutBottomBar()
 void TFrmView::UpdateHorzRange()
 {
     const QSignalBlocker block(scrlBarHorz);
-    scrlBarHorz->setRange(0, std::max(0, FCharWidth * kHorzChars - lstLines->viewport()->width()));
+    // The widest line of either side, plus room for the gutter and a little beyond the end.
+    const int textArea = lstLines->viewport()->width() - (FShowLineNum ? GutterWidth() : 2);
+    scrlBarHorz->setRange(0, std::max(0, FTextWidth + 2 * FCharWidth - textArea));
+    scrlBarHorz->setPageStep(std::max(FCharWidth, textArea));
 }
 
 void TFrmView::UpdateGutter()
 {
-    pnlLineNum->setText(QString::number(FMaxLineNo));
+    pnlLineNum->setText(QString::number(MaxLineNo()));
     if (pnlLineNum->width() != GutterWidth() + 2)
         LayoutBottomBar();
 }
@@ -304,15 +273,18 @@ void TFrmView::UpdateGutter()
 const QPixmap& TFrmView::HatchBitmap()
 {
     const int side = std::max(1, static_cast<int>(std::lround(lstLines->ItemHeight())) / 2);
-    if (side != FHatchSide) {
+    const QColor base = lstLines->palette().color(QPalette::Base);
+    if (side != FHatchSide || base.rgb() != FHatchBack) {
         QImage img(side, side, QImage::Format_RGB32);
-        img.fill(lstLines->palette().color(QPalette::Base));
+        img.fill(base);
         // One diagonal from the top-right corner down to the bottom-left one; the tiles join
         // into continuous lines.
+        const QColor line = TDiffColors::For(lstLines->palette()).Hatch;
         for (int k = 0; k < side; ++k)
-            img.setPixelColor(side - 1 - k, k, kSilver);
+            img.setPixelColor(side - 1 - k, k, line);
         FHatchBitmap = QPixmap::fromImage(img);
         FHatchSide = side;
+        FHatchBack = base.rgb();
     }
     return FHatchBitmap;
 }
@@ -321,44 +293,109 @@ void TFrmView::DrawItem(TExListBox& list, QPainter& c, int index, const QRect& b
 {
     if (index < 0 || index >= RowCount())
         return;
-    const QColor window = list.palette().color(QPalette::Base);
+    const TDiffColors colors = TDiffColors::For(list.palette());
+    const QColor base = list.palette().color(QPalette::Base);
+    const TDiffDocument::TSideKind kind = Kind(index);
+    QColor back = colors.Background(kind, FSide, base);
+    const bool kindColour = kind == TDiffDocument::skOwn || kind == TDiffDocument::skChanged;
+    if (selected)
+        back = kindColour ? back : colors.Selected(back);
+    c.fillRect(band, back);
     const QFontMetrics fm(list.font());
-    c.fillRect(band, window);
-    QColor brush = window;
-    QColor pen = list.palette().color(QPalette::Text);
-    const std::int32_t lineNo = FLineNos[static_cast<std::size_t>(index)];
-    const std::uint8_t kind = FKinds[static_cast<std::size_t>(index)];
     int textStart = 2;
     if (FShowLineNum) {
         const int g = GutterWidth();
-        c.fillRect(band, FGutterColor);
+        c.fillRect(QRect(band.left(), band.top(), g - 2, band.height()), GutterColor());
+        const int lineNo = LineNo(index);
         if (lineNo > 0) {
             const QString num = QString::number(lineNo);
-            c.setPen(Qt::black);
+            c.setPen(colors.GutterText);
             c.drawText(g - 2 - fm.horizontalAdvance(num), band.top() + fm.ascent(), num);
         }
-        if (selected) {
-            brush = kSelectedBack;
-            pen = Qt::black;
-        } else if (kind != rkSame) {
-            brush = kChangedBack;
-            pen = kChangedText;
-        } else {
-            pen = Qt::black;
-        }
-        c.fillRect(QRect(g - 2, band.top(), band.right() - (g - 2) + 1, band.height()), brush);
         textStart = g;
     }
     const QRect clip(textStart, band.top(), std::max(0, band.right() - textStart + 1), band.height());
-    if (kind != rkFiller) {
+    if (kind != TDiffDocument::skFiller) {
+        c.save();
         c.setClipRect(clip, Qt::IntersectClip);
-        c.setPen(pen);
-        c.drawText(textStart - FHScrollPos, band.top() + fm.ascent(), ShownText(list.Items()[index]));
+        DrawLine(c, index, textStart - FHScrollPos, band.top() + fm.ascent(), band, list.palette().color(QPalette::Text));
+        c.restore();
     } else if (!selected) {
         c.fillRect(clip, QBrush(HatchBitmap()));
-    } else {
-        c.fillRect(clip, brush);
     }
+    if (selected && kindColour) {
+        // A frame in the selection colour around a selected difference row.
+        c.setPen(QPen(colors.Highlight, 2));
+        c.setBrush(Qt::NoBrush);
+        c.drawRect(QRectF(clip).adjusted(1, 1, -1, -1));
+    }
+}
+
+void TFrmView::DrawLine(QPainter& c, int index, int x, int baseline, const QRect& band, const QColor& pen)
+{
+    const std::string_view line = Doc->RowLine(FSide, index);
+    const TDiffDocument::TSideKind kind = Kind(index);
+    const bool syntax = Syntax && Syntax->Active();
+    const std::vector<TTextSpan>* marks = nullptr;
+    if (kind == TDiffDocument::skChanged) {
+        const TIntralineMarks& m = Doc->Marks(index);
+        marks = FSide == 0 ? &m.Left : &m.Right;
+    }
+    if (!syntax && (!marks || marks->empty())) {
+        c.setPen(pen);
+        c.drawText(x, baseline, TShownLine::Expand(line, FTabWidth));
+        return;
+    }
+    const TShownLine shown = TShownLine::Make(line, FTabWidth, marks);
+    // The format of every unit of the unexpanded line.
+    std::vector<int> formatOf;
+    if (syntax) {
+        std::vector<THighlightTokenizer::Run> runs;
+        Syntax->Runs(FSide, LineNo(index), shown.Raw,
+                     [this](int n) {
+                         const std::string_view l = Doc->Line(FSide, n);
+                         return QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size()));
+                     },
+                     runs);
+        formatOf.assign(static_cast<std::size_t>(shown.Raw.size()), -1);
+        for (const THighlightTokenizer::Run& r : runs)
+            for (int k = r.Start; k < r.Start + r.Length && k < static_cast<int>(formatOf.size()); ++k)
+                formatOf[static_cast<std::size_t>(k)] = r.Format;
+    }
+    const QColor strong = TDiffColors::For(lstLines->palette()).Strong(kind, FSide);
+    const QFont baseFont = c.font();
+    const int right = band.right();
+    const qsizetype n = shown.Shown.size();
+    qsizetype i = 0;
+    while (i < n && x <= right) {
+        const std::uint8_t marked = shown.Marked[static_cast<std::size_t>(i)];
+        const int format = syntax ? formatOf[static_cast<std::size_t>(shown.RawIndex[static_cast<std::size_t>(i)])] : -1;
+        qsizetype j = i + 1;
+        while (j < n && shown.Marked[static_cast<std::size_t>(j)] == marked &&
+               (!syntax || formatOf[static_cast<std::size_t>(shown.RawIndex[static_cast<std::size_t>(j)])] == format))
+            ++j;
+        // Never end a piece inside a surrogate pair.
+        if (j < n && shown.Shown[j].isLowSurrogate())
+            ++j;
+        const QString piece = shown.Shown.mid(i, j - i);
+        QFont font = baseFont;
+        if (format >= 0) {
+            font.setBold(Syntax->Bold(format));
+            font.setItalic(Syntax->Italic(format));
+        }
+        const int w = QFontMetrics(font).horizontalAdvance(piece);
+        if (x + w >= 0) {
+            if (marked)
+                c.fillRect(QRect(x, band.top(), w, band.height()), strong);
+            QColor fore = format >= 0 ? Syntax->Fore(format) : QColor();
+            c.setFont(font);
+            c.setPen(fore.isValid() ? fore : pen);
+            c.drawText(x, baseline, piece);
+        }
+        x += w;
+        i = j;
+    }
+    c.setFont(baseFont);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -346,7 +346,12 @@ void TFmHisView::ViewDiffOfEntry(const TpjHisRec& entry)
         if (AppSettings().BCDiffer())
             TVersionCompare::CompareCopiesExternally(*older, *newer, entry.FileName);
         else
-            ShowDiffStreams(*older, *newer, std::string(), std::string(), this);
+            ShowDiffTexts(*older, *newer,
+                          TDiffTitles{std::string(),
+                                      DiffCaption(entry.FileName, "before check-in " + platform::FormatDateTime(History->Date),
+                                                  "check-in " + platform::FormatDateTime(History->Date)),
+                                      entry.FileName},
+                          false, this);
     }
     // Anything else (no version, or a binary one) is passed over.
 }

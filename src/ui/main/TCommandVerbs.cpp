@@ -315,10 +315,12 @@ bool TCommandVerbs::ShowDiff(const std::string& path)
     const std::string working = file->FileName;
     // Both sides are read first, the stored copy first: a side that cannot be read is a
     // failure of the verb, whichever viewer would show it.
-    const std::vector<std::string> older = SplitTextLines(platform::ReadWholeFile(stored));
-    const std::vector<std::string> newer = SplitTextLines(platform::ReadWholeFile(working));
+    std::string older = platform::ReadWholeFile(stored);
+    std::string newer = platform::ReadWholeFile(working);
     if (!AppSettings().BCDiffer())
-        ShowDiffLists(older, newer, stored, working, true, &Window);
+        ShowDiffTexts(std::move(older), std::move(newer),
+                      TDiffTitles{working, DiffCaption(working, "checked-in copy", "working file"), working}, true,
+                      &Window);
     else
         // A "*" in a real file name must not mark the stored copy and working file as temporary.
         RunExternalCompare(AppPaths().ProgramFolder, stored, working, TViewCommands::CompareTitle(working));

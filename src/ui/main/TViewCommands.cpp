@@ -144,9 +144,12 @@ void TViewCommands::actCheckInDiffExecute()
             RunExternalCompare(AppPaths().ProgramFolder, stored, file->FileName, CompareTitle(file->FileName));
             return;
         }
-        const std::string older = platform::ReadWholeFile(stored);
-        const std::string newer = platform::ReadWholeFile(file->FileName);
-        ShowDiffStreams(older, newer, stored, file->FileName, &Window);
+        std::string older = platform::ReadWholeFile(stored);
+        std::string newer = platform::ReadWholeFile(file->FileName);
+        ShowDiffTexts(std::move(older), std::move(newer),
+                      TDiffTitles{file->FileName, DiffCaption(file->FileName, "checked-in copy", "working file"),
+                                  file->FileName},
+                      false, &Window);
     } catch (const std::exception& e) {
         ShowError(e);
     }

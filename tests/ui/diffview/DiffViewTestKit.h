@@ -5,6 +5,7 @@
 #include "app/AppGlobals.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -81,6 +82,17 @@ inline std::vector<std::string> Numbered(int n, const char* prefix = "line ")
     for (int i = 1; i <= n; ++i)
         v.push_back(prefix + std::to_string(i));
     return v;
+}
+
+// Waits (processing events) until a window's comparison on its worker thread is done.
+template <typename TViewer>
+bool WaitCompared(TViewer* w, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (w && w->Comparing() && clock.elapsed() < timeoutMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return w && !w->Comparing();
 }
 
 // Every test gets its own program folder (and so its own Quarvel.ini).

@@ -40,11 +40,10 @@ std::ostream& operator<<(std::ostream& os, const ShownRow& r)
 std::vector<ShownRow> RowsOf(const TFmViewDiff& w)
 {
     std::vector<ShownRow> rows;
-    const TFrmView* l = w.LeftView();
-    const TFrmView* r = w.RightView();
-    for (int i = 0; i < l->RowCount(); ++i)
-        rows.push_back({std::string(l->List()->Items()[i]), l->Row(i).LineNo, l->Row(i).Kind,
-                        std::string(r->List()->Items()[i]), r->Row(i).LineNo, r->Row(i).Kind});
+    const TDiffDocument& d = w.Document();
+    for (int i = 0; i < d.RowCount(); ++i)
+        rows.push_back({std::string(d.RowLine(0, i)), d.LineNo(0, i), d.SideKind(0, i), std::string(d.RowLine(1, i)),
+                        d.LineNo(1, i), d.SideKind(1, i)});
     return rows;
 }
 
@@ -53,8 +52,8 @@ std::vector<std::string> SideText(const TFrmView* v)
 {
     std::vector<std::string> out;
     for (int i = 0; i < v->RowCount(); ++i)
-        if (v->Row(i).LineNo > 0)
-            out.emplace_back(v->List()->Items()[i]);
+        if (v->LineNo(i) > 0)
+            out.emplace_back(v->Document()->RowLine(v->Side(), i));
     return out;
 }
 
@@ -74,7 +73,8 @@ protected:
 TEST_F(ShowDiff, FillCases)
 {
     using V = std::vector<std::string>;
-    const int S = TFrmView::rkSame, O = TFrmView::rkOwn, F = TFrmView::rkFiller, C = TFrmView::rkChanged;
+    const int S = TDiffDocument::skSame, O = TDiffDocument::skOwn, F = TDiffDocument::skFiller,
+              C = TDiffDocument::skChanged;
     struct Case {
         const char* Name;
         V Before, After;
@@ -104,16 +104,18 @@ TEST_F(ShowDiff, FillCases)
     };
     for (const Case& c : cases) {
         QPointer<TFmViewDiff> w = ShowDiffLists(c.Before, c.After, "old.c", "/work/new.c", false);
-        ASSERT_TRUE(w) << c.Name;
+        ASSERT_TRUE(WaitCompared(w.data())) << c.Name;
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(RowsOf(*w), c.Rows) << c.Name;
         EXPECT_EQ(w->DeletedCount(), c.Deleted) << c.Name;
         EXPECT_EQ(w->AddedCount(), c.Added) << c.Name;
         EXPECT_EQ(w->ChangedCount(), c.Changed) << c.Name;
-        EXPECT_EQ(w->windowTitle(), QString("View Diff. - Deleted line: %1, Added line: %2, Changed line: %3")
-                                        .arg(c.Deleted)
-                                        .arg(c.Added)
-                                        .arg(c.Changed))
+        const bool identical = !c.Rows.empty() && c.Deleted + c.Added + c.Changed == 0;
+        EXPECT_EQ(w->windowTitle(), identical ? QString("View Diff. - The files are identical.")
+                                              : QString("View Diff. - Deleted line: %1, Added line: %2, Changed line: %3")
+                                                    .arg(c.Deleted)
+                                                    .arg(c.Added)
+                                                    .arg(c.Changed))
             << c.Name;
         EXPECT_EQ(w->LeftView()->FileNameBox()->text(), "[Before Change] ");
         EXPECT_EQ(w->RightView()->FileNameBox()->text(), "[After Change] /work/new.c");
@@ -149,7 +151,7 @@ TEST_F(ShowDiff, RowsAgreeWithTheDifferenceReport)
             mdfs += line.rfind("Mdf,", 0) == 0;
         }
         QPointer<TFmViewDiff> w = ShowDiffLists(a, b, "", "", false);
-        ASSERT_TRUE(w);
+        ASSERT_TRUE(WaitCompared(w.data()));
         EXPECT_EQ(w->AddedCount(), adds);
         EXPECT_EQ(w->DeletedCount(), dels);
         EXPECT_EQ(w->ChangedCount(), mdfs);
@@ -157,7 +159,7 @@ TEST_F(ShowDiff, RowsAgreeWithTheDifferenceReport)
         EXPECT_EQ(SideText(w->LeftView()), a);
         EXPECT_EQ(SideText(w->RightView()), b);
         for (const ShownRow& r : RowsOf(*w))
-            if (r.LeftKind == TFrmView::rkSame) {
+            if (r.LeftKind == TDiffDocument::skSame) {
                 EXPECT_EQ(r.LeftText, r.RightText);
             }
         delete w;
@@ -168,17 +170,16 @@ TEST_F(ShowDiff, InViewerRunsTheComparisonOfItsLists)
 {
     TDiffClass dc(Lines({"a", "b"}), Lines({"a", "B", "c"}));
     QPointer<TFmViewDiff> w = ShowInViewer(dc, "main.c", false);
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(WaitCompared(w.data()));
     EXPECT_EQ(w->RightView()->FileNameBox()->text(), "[After Change] main.c");
     EXPECT_EQ(w->ChangedCount(), 1);
     EXPECT_EQ(w->AddedCount(), 1);
-    EXPECT_EQ(dc.Diff.OnStep, nullptr) << "the event pump is removed again";
 }
 
 TEST_F(ShowDiff, StreamsAreSplitIntoLinesAndTitledWithoutPaths)
 {
     QPointer<TFmViewDiff> w = ShowDiffStreams(std::string_view("one\r\ntwo\r\n"), std::string_view("one\nTWO\nthree"), "", "");
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(WaitCompared(w.data()));
     EXPECT_EQ(w->RightView()->FileNameBox()->text(), "[After Change] ");
     EXPECT_EQ(SideText(w->LeftView()), Lines({"one", "two"}));
     EXPECT_EQ(SideText(w->RightView()), Lines({"one", "TWO", "three"}));
@@ -190,7 +191,7 @@ TEST_F(ShowDiff, StreamsAreSplitIntoLinesAndTitledWithoutPaths)
     std::getline(s1, skip);
     s2.seekg(0, std::ios::end);
     w = ShowDiffStreams(s1, s2, "older", "newer.c");
-    ASSERT_TRUE(w);
+    ASSERT_TRUE(WaitCompared(w.data()));
     EXPECT_EQ(SideText(w->LeftView()), Lines({"a", "b"}));
     EXPECT_EQ(SideText(w->RightView()), Lines({"a", "c"}));
     EXPECT_EQ(w->RightView()->FileNameBox()->text(), "[After Change] newer.c");
@@ -201,7 +202,7 @@ TEST_F(ShowDiff, ModalViewerReturnsOnceClosed)
     bool sawModal = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* v = qobject_cast<TFmViewDiff*>(top); v && v->isVisible()) {
+            if (auto* v = qobject_cast<TFmViewDiff*>(top); v && v->isVisible() && WaitCompared(v)) {
                 sawModal = v->windowModality() == Qt::ApplicationModal && v->ChangedCount() == 1;
                 v->close();
             }

@@ -3,7 +3,9 @@
 #include "app/TMessageBox.h"
 #include "app/TModalRunner.h"
 
+#include "ui/diffview/GuideScale.h"
 #include "ui/diffview/ShowDiff.h"
+#include "ui/diffview/TDiffColors.h"
 #include "ui/diffview/TExListBox.h"
 #include "ui/diffview/TFmGotoLn.h"
 #include "ui/diffview/TFrmView.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -96,15 +99,25 @@ TEST_F(ViewDiff, ActionsMenusAndToolBar)
     } cases[] = {
         {"actSaveLeft", "Save &Left", "Save left side file", "Ctrl+L"},
         {"actSaveRight", "Save &Right", "Save right side file", "Ctrl+R"},
-        {"actNextDiff", "Goto &Next Diff", "Goto next difference", ""},
-        {"actPreDiff", "Goto &Prior Diff", "Goto prior difference", ""},
+        {"actNextDiff", "Goto &Next Diff", "Goto next difference", "Alt+Down; F8"},
+        {"actPreDiff", "Goto &Prior Diff", "Goto prior difference", "Alt+Up; Shift+F8"},
+        {"actFirstDiff", "Goto &First Diff", "Goto first difference", "Alt+Home"},
+        {"actLastDiff", "Goto L&ast Diff", "Goto last difference", "Alt+End"},
+        {"actFind", "&Find...", "Find text on either side", "Ctrl+F"},
+        {"actFindNext", "Find Ne&xt", "Find the next match", "F3"},
+        {"actFindPrev", "Find Pre&vious", "Find the previous match", "Shift+F3"},
         {"actGotoLine", "Goto &Left Line", "Goto certain line of left side", ""},
         {"actGotoRLine", "Goto &Right Line", "Goto certain line of right side", ""},
         {"actShowLine", "Line &Number", "Show line number", ""},
         {"actShowGuid", "Guide Bar", "Show guide bar", ""},
         {"actShowDetail", "Line Detail", "Show line details", ""},
-        {"actCopy", "&Copy", "", ""},
-        {"mniN1", "Exit", "", "Ctrl+E"},
+        {"actShowSyntax", "&Syntax Colours", "Show syntax colours", ""},
+        {"actIgnoreSpaceChange", "Ignore &Whitespace Changes", "", ""},
+        {"actIgnoreAllSpace", "Ignore &All Whitespace", "", ""},
+        {"actIgnoreCase", "Ignore &Case", "", ""},
+        {"actIgnoreLineEnds", "Ignore Line &Ends", "", ""},
+        {"actCopy", "&Copy", "", "Ctrl+C"},
+        {"mniN1", "Exit", "", "Ctrl+E; Esc"},
     };
     for (const Case& c : cases) {
         QAction* a = Act(w.get(), c.Name);
@@ -113,7 +126,7 @@ TEST_F(ViewDiff, ActionsMenusAndToolBar)
         if (*c.Hint) {
             EXPECT_EQ(a->toolTip(), c.Hint);
         }
-        EXPECT_EQ(a->shortcut().toString(), c.Shortcut) << c.Name;
+        EXPECT_EQ(QKeySequence::listToString(a->shortcuts()), c.Shortcut) << c.Name;
     }
     const char* buttons[][2] = {{"btnExit", "actSaveLeft"},  {"btnSaveR", "actSaveRight"},
                                 {"btnPre", "actPreDiff"},    {"btnNext", "actNextDiff"},
@@ -124,9 +137,14 @@ TEST_F(ViewDiff, ActionsMenusAndToolBar)
         ASSERT_NE(tb, nullptr) << b[0];
         EXPECT_EQ(tb->defaultAction(), Act(w.get(), b[1]));
     }
-    // The three toggles show their state; the list pop-up menu holds Copy.
-    for (const char* t : {"actShowLine", "actShowGuid", "actShowDetail"})
+    // The toggles show their state (only line ends are overlooked by default); the list
+    // pop-up menu holds Copy.
+    for (const char* t : {"actShowLine", "actShowGuid", "actShowDetail", "actShowSyntax", "actIgnoreLineEnds"})
         EXPECT_TRUE(Act(w.get(), t)->isChecked()) << t;
+    for (const char* t : {"actIgnoreSpaceChange", "actIgnoreAllSpace", "actIgnoreCase"})
+        EXPECT_FALSE(Act(w.get(), t)->isChecked()) << t;
+    // The left list has the focus when the window opens.
+    EXPECT_EQ(w->focusWidget(), LeftList(w.get()));
     EXPECT_EQ(LeftList(w.get())->PopupMenu()->actions().value(0), Act(w.get(), "actCopy"));
     EXPECT_EQ(RightList(w.get())->PopupMenu(), LeftList(w.get())->PopupMenu());
 
@@ -164,10 +182,12 @@ TEST_F(ViewDiff, NextAndPriorDifferenceWalkBlocks)
 TEST_F(ViewDiff, WithoutDifferencesOrRowsTheWalksDoNothing)
 {
     auto equal = Make("SSSS");
-    EXPECT_EQ(equal->windowTitle(), "View Diff. - Deleted line: 0, Added line: 0, Changed line: 0");
+    EXPECT_EQ(equal->windowTitle(), "View Diff. - The files are identical.");
     LeftList(equal.get())->SetItemIndex(2);
+    EXPECT_EQ(equal->StatusText(), "");
     Act(equal.get(), "actNextDiff")->trigger();
     EXPECT_EQ(LeftList(equal.get())->ItemIndex(), 2);
+    EXPECT_EQ(equal->StatusText(), "The files are identical.");
     Act(equal.get(), "actPreDiff")->trigger();
     EXPECT_EQ(LeftList(equal.get())->ItemIndex(), 2);
 
@@ -185,15 +205,15 @@ TEST_F(ViewDiff, WithoutDifferencesOrRowsTheWalksDoNothing)
 TEST_F(ViewDiff, SaveLeftOfAnAddedLinesComparisonWritesTheOlderText)
 {
     QPointer<TFmViewDiff> w =
-        ShowDiffStreams(std::string_view("a\r\nb\r\nc\r\n"), std::string_view("a\r\nx\r\nb\r\nc\r\ny\r\n"), "", "");
-    ASSERT_TRUE(w);
+        ShowDiffStreams(std::string_view("a\r\nb\r\nc\r\n"), std::string_view("a\nx\nb\r\nc\r\ny"), "", "");
+    ASSERT_TRUE(WaitCompared(w.data()));
     ASSERT_EQ(w->AddedCount(), 2);
-    const std::string target = Path("out/left.txt");
+    const std::string target = Path("out/left");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("out"))));
     bool sawDialog = false;
     AnswerNextModal([&](QWidget* m) {
         auto* dlg = qobject_cast<QFileDialog*>(m);
-        sawDialog = dlg && dlg->objectName() == "dlgSave" && dlg->defaultSuffix() == "txt" &&
+        sawDialog = dlg && dlg->objectName() == "dlgSave" && dlg->defaultSuffix().isEmpty() &&
                     dlg->acceptMode() == QFileDialog::AcceptSave;
         if (dlg) {
             dlg->selectFile(QString::fromStdString(target));
@@ -205,6 +225,7 @@ TEST_F(ViewDiff, SaveLeftOfAnAddedLinesComparisonWritesTheOlderText)
     Act(w, "actSaveLeft")->trigger();
     EXPECT_TRUE(sawDialog);
     EXPECT_EQ(ReadBytes(target), "a\r\nb\r\nc\r\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(target + ".txt"))) << "no extension added";
     EXPECT_EQ(AppSettings().LastDir("Diff"), Path("out/"));
 
     // The next save starts in that folder; the right side holds the newer text.
@@ -218,12 +239,12 @@ TEST_F(ViewDiff, SaveLeftOfAnAddedLinesComparisonWritesTheOlderText)
     });
     Act(w, "actSaveRight")->trigger();
     EXPECT_EQ(startDir + "/", QString::fromStdString(Path("out/")));
-    EXPECT_EQ(ReadBytes(Path("out/right.txt")), "a\r\nx\r\nb\r\nc\r\ny\r\n");
+    EXPECT_EQ(ReadBytes(Path("out/right.txt")), "a\nx\nb\r\nc\r\ny") << "the version's own bytes";
 
     // Cancelled: nothing written.
     AnswerNextModal([](QWidget* m) { qobject_cast<QDialog*>(m)->reject(); });
     Act(w, "actSaveLeft")->trigger();
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("out/left.txt.txt"))));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("out/left.txt"))));
     delete w;
 }
 
@@ -267,7 +288,7 @@ TEST_F(ViewDiff, CopySkipsFillerRows)
         for (int i = 0; i < 5; ++i)
             list->SetSelected(i, true);
         Act(w.get(), "actCopy")->trigger();
-        const char* want = list == left ? "s1\r\nd2\r\nc3\r\ns4\r\n" : "s1\r\na2\r\nC3\r\ns4\r\n";
+        const char* want = list == left ? "s1\nd2\nc3\ns4\n" : "s1\na2\nC3\ns4\n";
         EXPECT_EQ(QApplication::clipboard()->text(), want);
     }
     // Only the selected rows.
@@ -275,7 +296,11 @@ TEST_F(ViewDiff, CopySkipsFillerRows)
     left->ClearSelection();
     left->SetSelected(3, true);
     Act(w.get(), "actCopy")->trigger();
-    EXPECT_EQ(QApplication::clipboard()->text(), "c3\r\n");
+    EXPECT_EQ(QApplication::clipboard()->text(), "c3\n");
+    // Ctrl+C copies as well.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(left, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "c3\n");
 }
 
 TEST_F(ViewDiff, TogglesAreStoredAtOnceAndChangeTheLayout)
@@ -320,98 +345,101 @@ TEST_F(ViewDiff, TogglesAreStoredAtOnceAndChangeTheLayout)
     EXPECT_FALSE(Act(&next, "actShowLine")->isChecked());
 }
 
-TEST_F(ViewDiff, GuideBarOfALongComparisonScrollsToTheCurrentRow)
+TEST_F(ViewDiff, GuideBarShowsTheWholeComparisonScaledToItsHeight)
 {
-    std::string kinds(2000, 'S');
-    for (int i = 100; i < 2000; i += 97)
-        kinds[static_cast<std::size_t>(i)] = 'C';
+    // 20000 rows in a bar of a few hundred pixels: each pixel covers many rows, and the one
+    // changed row among them still shows.
+    std::string kinds(20000, 'S');
+    kinds[10000] = 'C';
+    kinds[15000] = 'A';
     auto w = Make(kinds);
     auto* pb1 = w->findChild<TPaintBox*>("pb1");
     auto* sbox1 = w->findChild<QScrollArea*>("sbox1");
-    EXPECT_EQ(pb1->height(), 2002);
-    QScrollBar* bar = sbox1->verticalScrollBar();
-    EXPECT_GT(bar->maximum(), 0) << "the bar is taller than its box";
+    EXPECT_EQ(pb1->height(), sbox1->viewport()->height()) << "no scrolling: the bar fits its box";
+    const int barH = pb1->height() - 2;
+    ASSERT_GT(barH, 100);
+    const TDiffColors colors = TDiffColors::For(w->palette());
+    const QImage img = pb1->grab().toImage();
+    const int changedY = 1 + GuidePixelOfRow(10000, 20000, barH);
+    const int addedY = 1 + GuidePixelOfRow(15000, 20000, barH);
+    EXPECT_EQ(img.pixelColor(12, changedY), colors.GuideChanged);
+    EXPECT_EQ(img.pixelColor(20, changedY), colors.GuideChanged);
+    EXPECT_EQ(img.pixelColor(12, addedY), colors.GuideFiller) << "the left side has no line there";
+    EXPECT_EQ(img.pixelColor(20, addedY), colors.GuideAdded);
+    EXPECT_EQ(img.pixelColor(20, (changedY + addedY) / 2), w->palette().color(QPalette::Window));
+    EXPECT_EQ(img.pixelColor(8, addedY), QColor(128, 128, 128)) << "the sunken frame's left edge";
 
-    LeftList(w.get())->SetItemIndex(1500);
-    EXPECT_EQ(w->CurrentRow(), 1500);
-    const int h = sbox1->viewport()->height() - 2;
-    EXPECT_GE(1500, bar->value() - 1);
-    EXPECT_LE(1500, bar->value() + h);
-
-    // The bitmap: row i at y = i + 1, left colour in x 8..15, right colour in x 16..23.
-    bar->setValue(0);
-    const QImage img = pb1->grab(QRect(0, 0, pb1->width(), 120)).toImage();
-    const QColor face = w->palette().color(QPalette::Window);
-    EXPECT_EQ(img.pixelColor(12, 101), QColor(255, 0, 0)) << "changed row 100";
-    EXPECT_EQ(img.pixelColor(20, 101), QColor(255, 0, 0));
-    EXPECT_EQ(img.pixelColor(12, 110), face);
-    EXPECT_EQ(img.pixelColor(10, 0), QColor(128, 128, 128)) << "the sunken frame's top";
-    EXPECT_EQ(img.pixelColor(23, 50), QColor(Qt::white)) << "and its right edge";
+    // A click jumps there: the row it stands for becomes current, a third from the top.
+    Press(pb1, QPoint(12, changedY));
+    const int row = GuideRowOfPixel(changedY - 1, 20000, barH);
+    EXPECT_EQ(w->CurrentRow(), row);
+    EXPECT_EQ(RightList(w.get())->ItemIndex(), row);
+    EXPECT_EQ(LeftList(w.get())->TopIndex(), row - w->VisibleRows() / 3);
+    EXPECT_EQ(RightList(w.get())->TopIndex(), LeftList(w.get())->TopIndex());
+    // Dragging moves along.
+    MoveHeld(pb1, QPoint(12, addedY));
+    EXPECT_EQ(w->CurrentRow(), GuideRowOfPixel(addedY - 1, 20000, barH));
 }
 
-TEST_F(ViewDiff, ClickingTheGuideBar)
+TEST(GuideScale, EachPixelShowsTheStrongestKindOfItsRows)
 {
-    // All rows fit: the first row stays 0 and the clicked row becomes current.
-    auto small = Make("SSCSSASS");
-    auto* pb1 = small->findChild<TPaintBox*>("pb1");
-    Press(pb1, QPoint(12, 1 + 5));
-    EXPECT_EQ(LeftList(small.get())->TopIndex(), 0);
-    EXPECT_EQ(LeftList(small.get())->ItemIndex(), 5);
-    EXPECT_EQ(RightList(small.get())->ItemIndex(), 5);
-
-    // A long list: a click below the window scrolls both sides there.
-    auto w = Make(std::string(500, 'S'));
-    pb1 = w->findChild<TPaintBox*>("pb1");
-    const int vr = w->VisibleRows();
-    ASSERT_GT(vr, 4);
-    Press(pb1, QPoint(12, 1 + 300));
-    EXPECT_EQ(LeftList(w.get())->ItemIndex(), 300);
-    EXPECT_EQ(LeftList(w.get())->TopIndex(), 300 + 4 - vr);
-    EXPECT_EQ(RightList(w.get())->TopIndex(), LeftList(w.get())->TopIndex());
-    // A click near the top of the window puts the row three rows below the top.
-    const int t = LeftList(w.get())->TopIndex();
-    Press(pb1, QPoint(12, 1 + t + 5));
-    EXPECT_EQ(LeftList(w.get())->TopIndex(), t + 2);
-    // Clicking the current row again still brings the other side along.
-    RightList(w.get())->SetTopIndex(0);
-    Press(pb1, QPoint(12, 1 + t + 5));
-    EXPECT_EQ(RightList(w.get())->TopIndex(), LeftList(w.get())->TopIndex());
-    // Dragging moves the current row.
-    MoveHeld(pb1, QPoint(12, 1 + 310));
-    EXPECT_EQ(LeftList(w.get())->ItemIndex(), 310);
-    EXPECT_EQ(w->CurrentRow(), 310);
+    // Side kinds: 0 same, 1 own line, 2 filler, 3 changed.
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Rows;
+        int Height;
+        std::vector<std::uint8_t> Want;
+    } cases[] = {
+        {"one pixel, all rows", {0, 0, 1, 0, 2, 0}, 1, {1}},
+        {"changed is strongest", {2, 1, 3, 0}, 1, {3}},
+        {"filler beats same", {0, 2, 0, 0}, 2, {2, 0}},
+        {"two rows a pixel", {0, 0, 0, 1, 3, 0}, 3, {0, 1, 3}},
+        {"fewer rows than pixels: rows stretched", {0, 1}, 4, {0, 0, 1, 1}},
+        {"no rows", {}, 3, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> got = ScaleGuide(static_cast<int>(c.Rows.size()), c.Height,
+                                                         [&](int r) { return c.Rows[static_cast<std::size_t>(r)]; });
+        EXPECT_EQ(got, c.Want) << c.Name;
+    }
+    // The pixel that shows a row is one whose rows include it.
+    for (int row : {0, 1, 333, 499, 998, 999}) {
+        const int y = GuidePixelOfRow(row, 1000, 300);
+        EXPECT_LE(GuideRowOfPixel(y, 1000, 300), row) << row;
+        EXPECT_TRUE(y == 299 || GuideRowOfPixel(y + 1, 1000, 300) > row) << row;
+    }
 }
 
-TEST_F(ViewDiff, DetailLinesShowDifferingCharactersInRed)
+TEST_F(ViewDiff, DetailLinesMarkTheCharactersThatDiffer)
 {
-    QPointer<TFmViewDiff> w = ShowDiffLists(Lines({"same", "abcdef"}), Lines({"same", "abXdef\t!"}), "", "", false);
-    ASSERT_TRUE(w);
+    QPointer<TFmViewDiff> w = ShowDiffLists(Lines({"same", "abcdef"}), Lines({"same", "abXcdef\t!"}), "", "", false);
+    ASSERT_TRUE(WaitCompared(w.data()));
     w->setWindowState(Qt::WindowNoState);
     w->resize(900, 600);
     QApplication::processEvents();
     auto* pbLeft = w->findChild<TPaintBox*>("pbLeft");
     auto* pbRight = w->findChild<TPaintBox*>("pbRight");
-    auto redPixels = [](TPaintBox* b) {
+    const TDiffColors colors = TDiffColors::For(w->palette());
+    auto strongPixels = [&](TPaintBox* b) {
         const QImage img = b->grab().toImage();
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) {
-                const QColor c = img.pixelColor(x, y);
-                n += c.red() > 200 && c.green() < 80 && c.blue() < 80;
-            }
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixelColor(x, y) == colors.ChangedStrong;
         return n;
     };
     EXPECT_EQ(w->LeftDetail(), "same");
-    EXPECT_EQ(redPixels(pbLeft), 0);
-    EXPECT_EQ(redPixels(pbRight), 0);
+    EXPECT_EQ(strongPixels(pbLeft), 0);
+    EXPECT_EQ(strongPixels(pbRight), 0);
 
-    // A click on the right side's changed row reports both rows' texts.
+    // A click on the right side's changed row reports both rows' texts; the inserted
+    // character and the new tail are marked on the right, nothing on the left.
     TExListBox* right = RightList(w);
     Press(right->viewport(), right->ItemRect(1).center());
     EXPECT_EQ(w->LeftDetail(), "abcdef");
-    EXPECT_EQ(w->RightDetail(), "abXdef    !") << "tabs shown as four spaces";
-    EXPECT_GT(redPixels(pbLeft), 0) << "c differs";
-    EXPECT_GT(redPixels(pbRight), redPixels(pbLeft)) << "X and the longer tail differ";
+    EXPECT_EQ(w->RightDetail(), "abXcdef !") << "the tab goes to the next stop of 8 columns";
+    EXPECT_EQ(strongPixels(pbLeft), 0) << "an insertion marks nothing on the other side";
+    EXPECT_GT(strongPixels(pbRight), 0);
     delete w;
 }
 

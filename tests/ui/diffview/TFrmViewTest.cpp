@@ -1,5 +1,7 @@
 #include "ui/diffview/TFrmView.h"
 
+#include "ui/diffview/TDiffColors.h"
+#include "ui/diffview/TDiffDocument.h"
 #include "ui/diffview/TExListBox.h"
 
 #include "DiffViewTestKit.h"
@@ -19,27 +21,15 @@ using namespace dvtest;
 
 namespace {
 
+constexpr TDiffRowKind S = TDiffRowKind::Same, A = TDiffRowKind::Added, D = TDiffRowKind::Deleted,
+                       C = TDiffRowKind::Changed;
+
+// One aligned row: the left and right line (nullptr where the side has none) and the kind.
 struct Row {
-    const char* Text;
-    int LineNo;
-    int Kind;
+    const char* Left;
+    const char* Right;
+    TDiffRowKind Kind;
 };
-
-void Fill(TFrmView& v, std::initializer_list<Row> rows)
-{
-    v.BeginUpdate();
-    for (const Row& r : rows)
-        v.AddLine(r.Text, r.LineNo, r.Kind);
-    v.EndUpdate();
-}
-
-void FillNumbered(TFrmView& v, int n)
-{
-    v.BeginUpdate();
-    for (int i = 1; i <= n; ++i)
-        v.AddLine("line " + std::to_string(i), i, TFrmView::rkSame);
-    v.EndUpdate();
-}
 
 std::string ReadBytes(const std::string& path)
 {
@@ -49,7 +39,7 @@ std::string ReadBytes(const std::string& path)
     return f.readAll().toStdString();
 }
 
-// Two partner sides of equal size, shown.
+// Two partner sides of equal size over one row store, shown.
 struct Pair {
     Pair()
     {
@@ -60,6 +50,8 @@ struct Pair {
         Right->setGeometry(400, 0, 400, 400);
         Left->SetPartner(Right);
         Right->SetPartner(Left);
+        Left->SetDocument(&Doc, 0);
+        Right->SetDocument(&Doc, 1);
         auto record = [this](TFrmView& s, const QString& t, int i) { Selects.push_back({&s, t, i}); };
         Left->OnLineSelect = record;
         Right->OnLineSelect = record;
@@ -68,11 +60,34 @@ struct Pair {
         Host.show();
         QApplication::processEvents();
     }
+    void Fill(std::initializer_list<Row> rows)
+    {
+        Doc.BeginRows();
+        for (const Row& r : rows)
+            Doc.AddRow(r.Left ? r.Left : "", r.Right ? r.Right : "", r.Kind, r.Left != nullptr, r.Right != nullptr);
+        Finish();
+    }
+    void FillNumbered(int left, int right)
+    {
+        Doc.BeginRows();
+        for (int i = 1; i <= std::max(left, right); ++i) {
+            const std::string l = "line " + std::to_string(i), r = "right " + std::to_string(i);
+            Doc.AddRow(l, r, i > left ? A : i > right ? D : S, i <= left, i <= right);
+        }
+        Finish();
+    }
+    void Finish()
+    {
+        Doc.Finish();
+        Left->Reload();
+        Right->Reload();
+    }
     struct Select {
         TFrmView* Sender;
         QString Text;
         int Index;
     };
+    TDiffDocument Doc;
     QWidget Host;
     TFrmView* Left;
     TFrmView* Right;
@@ -84,13 +99,12 @@ TEST(TFrmView, GutterWidthFollowsTheHighestLineNumber)
 {
     Pair p;
     const QFontMetrics fm(p.Left->List()->font());
-    FillNumbered(*p.Left, 9);
+    p.FillNumbered(9, 10);
     EXPECT_EQ(p.Left->MaxLineNo(), 9);
     EXPECT_EQ(p.Left->GutterWidth(), fm.horizontalAdvance("9") + 2);
     EXPECT_EQ(p.Left->LineNumPanel()->width(), fm.horizontalAdvance("9") + 4);
     EXPECT_EQ(p.Left->LineNumPanel()->text(), "9");
 
-    FillNumbered(*p.Right, 10);
     EXPECT_EQ(p.Right->GutterWidth(), fm.horizontalAdvance("10") + 2);
     EXPECT_GT(p.Right->GutterWidth(), p.Left->GutterWidth());
     EXPECT_EQ(p.Right->LineNumPanel()->width(), fm.horizontalAdvance("10") + 4);
@@ -101,11 +115,7 @@ TEST(TFrmView, GutterWidthFollowsTheHighestLineNumber)
 TEST(TFrmView, PartnersScrollAndSelectInStep)
 {
     Pair p;
-    FillNumbered(*p.Left, 200);
-    p.Right->BeginUpdate();
-    for (int i = 1; i <= 200; ++i)
-        p.Right->AddLine("right " + std::to_string(i), i, TFrmView::rkSame);
-    p.Right->EndUpdate();
+    p.FillNumbered(200, 200);
     TExListBox* l = p.Left->List();
     TExListBox* r = p.Right->List();
     l->SetItemIndex(0);
@@ -137,21 +147,30 @@ TEST(TFrmView, PartnersScrollAndSelectInStep)
     EXPECT_EQ(r->TopIndex(), l->TopIndex());
     r->verticalScrollBar()->setValue(120);
     EXPECT_EQ(l->TopIndex(), 120);
+}
 
+TEST(TFrmView, HorizontalRangeFollowsTheLongestLine)
+{
+    Pair p;
+    const std::string longLine(600, 'x');
+    p.Fill({{"short", "short", S}, {nullptr, longLine.c_str(), A}});
+    const int cw = p.Left->CharWidth();
+    p.Left->SetTextWidth(600 * cw);
+    p.Right->SetTextWidth(600 * cw);
+    const int max = p.Left->HorzScrollBar()->maximum();
+    EXPECT_GT(max, 500 * cw) << "whole long lines can be reached, well past 256 columns";
+    EXPECT_LE(max, 602 * cw);
     // Horizontal scrolling moves both sides.
     p.Left->HorzScrollBar()->setValue(37);
     EXPECT_EQ(p.Left->HScrollPos(), 37);
     EXPECT_EQ(p.Right->HScrollPos(), 37);
     EXPECT_EQ(p.Right->HorzScrollBar()->value(), 37);
-    EXPECT_EQ(p.Left->HorzScrollBar()->maximum(),
-              p.Left->CharWidth() * 256 - l->viewport()->width());
 }
 
 TEST(TFrmView, GotoLineFindsTheRowThatCarriesTheLine)
 {
     Pair p;
-    Fill(*p.Left, {{"a", 1, 0}, {"", 0, 2}, {"", 0, 2}, {"b", 2, 1}, {"c", 3, 0}});
-    Fill(*p.Right, {{"a", 1, 0}, {"x", 2, 1}, {"y", 3, 1}, {"", 0, 2}, {"c", 4, 0}});
+    p.Fill({{"a", "a", S}, {nullptr, "x", A}, {nullptr, "y", A}, {"b", nullptr, D}, {"c", "c", S}});
     struct Case {
         TFrmView* Side;
         int Line;
@@ -168,22 +187,27 @@ TEST(TFrmView, GotoLineFindsTheRowThatCarriesTheLine)
     }
 }
 
-TEST(TFrmView, SaveToFileSkipsFillersAndEndsLinesWithCrLf)
+TEST(TFrmView, SaveToFileWritesTheSideExactlyAsGiven)
 {
     QTemporaryDir dir;
     Pair p;
-    Fill(*p.Left, {{"\tfirst", 1, 0}, {"", 0, 2}, {"second", 2, 3}, {"", 0, 2}, {"", 3, 1}});
-    EXPECT_EQ(p.Left->RowText(0), "    first") << "a tab shows as four spaces";
+    const std::string before = "\tfirst\r\nsecond\n\nno final line end";
+    const std::string after = "first\r\n";
+    p.Doc.SetTexts(std::make_shared<const std::string>(before), std::make_shared<const std::string>(after));
+    p.Doc.SetRows({{1, 1, C}, {2, 0, D}, {3, 0, D}, {4, 0, D}});
+    p.Left->Reload();
+    p.Right->Reload();
+    EXPECT_EQ(p.Left->RowText(0), "        first") << "a tab shows up to the next stop of 8 columns";
 
-    const std::string path = dir.path().toStdString() + "/left.txt";
+    const std::string path = dir.path().toStdString() + "/left";
     p.Left->SaveToFile(path);
-    EXPECT_EQ(ReadBytes(path), "\tfirst\r\nsecond\r\n\r\n") << "the saved file keeps the tab";
+    EXPECT_EQ(ReadBytes(path), before) << "line ends, the tab and the missing final line end kept";
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".txt")));
 
     // A read-only file is made writable and replaced.
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    Fill(*p.Right, {{"only", 1, 0}});
     p.Right->SaveToFile(path);
-    EXPECT_EQ(ReadBytes(path), "only\r\n");
+    EXPECT_EQ(ReadBytes(path), after);
 
     // A side without rows writes an empty file; an impossible path is an error.
     TFrmView empty;
@@ -192,48 +216,50 @@ TEST(TFrmView, SaveToFileSkipsFillersAndEndsLinesWithCrLf)
     EXPECT_THROW(p.Left->SaveToFile(dir.path().toStdString() + "/no/such/folder.txt"), std::runtime_error);
 }
 
-TEST(TFrmView, RowColoursFillerHatchAndGutter)
+TEST(TFrmView, RowColoursFillerHatchIntralineMarksAndGutter)
 {
     Pair p;
-    Fill(*p.Left, {{"same", 1, 0}, {"", 0, 2}, {"chg", 2, 3}, {"", 0, 2}});
-    Fill(*p.Right, {{"same", 1, 0}, {"new", 2, 1}, {"CHG", 3, 3}, {"z", 4, 1}});
+    p.Fill({{"same", "same", S}, {nullptr, "new", A}, {"int count;", "int total;", C}, {"gone", nullptr, D}});
+    const TDiffColors colors = TDiffColors::For(p.Left->List()->palette());
     TExListBox* l = p.Left->List();
-    l->SetItemIndex(3); // a selected filler: no hatch, the selection colour
-    const QImage img = l->viewport()->grab().toImage();
-    const int g = p.Left->GutterWidth();
-    auto colorsIn = [&](int row) {
+    TExListBox* r = p.Right->List();
+    l->SetItemIndex(1); // a selected filler on the left: no hatch, the selection colour
+    auto colorsIn = [&](TExListBox* list, TFrmView* side, int row) {
+        const QImage img = list->viewport()->grab().toImage();
         std::set<QRgb> colours;
-        const QRect band = l->ItemRect(row);
+        const QRect band = list->ItemRect(row);
         for (int y = band.top(); y <= band.bottom(); ++y)
-            for (int x = g; x < band.right(); ++x)
+            for (int x = side->GutterWidth(); x < band.right(); ++x)
                 colours.insert(img.pixel(x, y));
         return colours;
     };
-    const QRgb silver = qRgb(192, 192, 192);
-    const QRgb window = l->palette().color(QPalette::Base).rgb();
-    // Row 1: an unselected filler is hatched: window colour and silver diagonals only.
-    const std::set<QRgb> filler = colorsIn(1);
-    EXPECT_EQ(filler, (std::set<QRgb>{window, silver}));
-    // Row 2: a changed row has the light red background (and red text).
-    EXPECT_TRUE(colorsIn(2).count(qRgb(255, 233, 233)));
-    // Row 3: the selected filler is light green without hatching.
-    EXPECT_EQ(colorsIn(3), (std::set<QRgb>{qRgb(206, 255, 206)}));
-    // Row 0: a same row on the window colour.
-    EXPECT_TRUE(colorsIn(0).count(window));
-    EXPECT_FALSE(colorsIn(0).count(qRgb(255, 233, 233)));
-    // The gutter is grey without focus.
+    const QRgb base = l->palette().color(QPalette::Base).rgb();
+    // The selected filler: the selection laid over the window colour, no hatching.
+    EXPECT_EQ(colorsIn(l, p.Left, 1), (std::set<QRgb>{colors.Selected(QColor(base)).rgb()}));
+    l->SetItemIndex(0);
+    // An unselected filler is hatched: window colour and diagonals only.
+    EXPECT_EQ(colorsIn(l, p.Left, 1), (std::set<QRgb>{base, colors.Hatch.rgb()}));
+    // Added on the right, deleted on the left, each in its own colour.
+    EXPECT_TRUE(colorsIn(r, p.Right, 1).count(colors.Added.rgb()));
+    EXPECT_TRUE(colorsIn(l, p.Left, 3).count(colors.Deleted.rgb()));
+    EXPECT_FALSE(colorsIn(l, p.Left, 3).count(colors.Added.rgb()));
+    // A changed row: its background, and the changed word in the stronger shade on both sides.
+    for (auto [list, side] : {std::pair{l, p.Left}, std::pair{r, p.Right}}) {
+        const std::set<QRgb> changed = colorsIn(list, side, 2);
+        EXPECT_TRUE(changed.count(colors.Changed.rgb()));
+        EXPECT_TRUE(changed.count(colors.ChangedStrong.rgb()));
+    }
+    // The selected same row keeps a colour of its own, and the gutter is grey without focus.
+    EXPECT_TRUE(colorsIn(l, p.Left, 0).count(colors.Selected(QColor(base)).rgb()));
+    const QImage img = l->viewport()->grab().toImage();
     EXPECT_EQ(img.pixelColor(1, l->ItemRect(1).center().y()), QColor(230, 230, 230));
     EXPECT_EQ(p.Left->GutterColor(), QColor(230, 230, 230));
 
-    // Without line numbers: no gutter, no kind colour.
+    // Without line numbers: no gutter, but the difference colours stay.
     p.Left->SetShowLineNum(false);
     const QImage plain = l->viewport()->grab().toImage();
-    EXPECT_EQ(plain.pixelColor(1, l->ItemRect(2).center().y()), QColor(window));
-    bool anyRed = false;
-    const QRect band2 = l->ItemRect(2);
-    for (int x = 0; x < band2.right(); ++x)
-        anyRed |= plain.pixelColor(x, band2.center().y()) == QColor(255, 233, 233);
-    EXPECT_FALSE(anyRed);
+    EXPECT_NE(plain.pixelColor(1, l->ItemRect(1).center().y()), QColor(230, 230, 230));
+    EXPECT_EQ(plain.pixelColor(1, l->ItemRect(3).center().y()), colors.Deleted);
 }
 
 } // namespace

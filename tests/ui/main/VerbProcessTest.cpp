@@ -387,7 +387,8 @@ TEST_F(VerbProcess, ShowDiffInTheViewerOrTheCompareProgram)
     ASSERT_EQ(Run({QString::fromStdString(WorkFile("main.c")), "/ShowDiff"}, "window FmViewDiff close\n"), 0);
     const QStringList windows = Records("window");
     ASSERT_EQ(windows.size(), 1);
-    EXPECT_EQ(windows[0], "window|FmViewDiff|View Diff. - Deleted line: 0, Added line: 1, Changed line: 0");
+    EXPECT_EQ(windows[0],
+              "window|FmViewDiff|main.c: checked-in copy <-> working file - Deleted line: 0, Added line: 1, Changed line: 0");
     const QStringList right = Transcript().filter(QRegularExpression("^field\\|[^|]*ViewRight/[^|]*edtFileName\\|"));
     ASSERT_EQ(right.size(), 1) << Transcript().join('\n').toStdString();
     EXPECT_TRUE(right[0].endsWith("|[After Change] " + QString::fromStdString(WorkFile("main.c")) + "|enabled")) << right[0].toStdString();
