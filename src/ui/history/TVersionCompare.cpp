@@ -118,12 +118,15 @@ TFmViewDiff* TVersionCompare::Compare(QWidget* owner, TProject& project, int32_t
             CompareCopiesExternally(*texts[0].Content, *texts[1].Content, path);
             return nullptr;
         }
-        TFmViewDiff* viewer = ShowDiffStreams(*texts[0].Content, *texts[1].Content, std::string(),
-                                              newerName.toStdString(), owner);
-        if (viewer) {
+        // The caption goes in with the texts: a large comparison finishes later and writes
+        // the window's title then.
+        TDiffTitles titles;
+        titles.AfterPath = newerName.toStdString();
+        titles.Caption = caption.toStdString();
+        titles.FileName = name.toStdString();
+        TFmViewDiff* viewer = ShowDiffTexts(*texts[0].Content, *texts[1].Content, titles, false, owner);
+        if (viewer)
             viewer->LeftView()->SetFileName(QStringLiteral("[Before Change] ") + olderName);
-            viewer->setWindowTitle(caption + QStringLiteral(" - ") + viewer->windowTitle());
-        }
         return viewer;
     } catch (const std::exception& e) {
         TMessageBox::Error(owner, QString::fromLocal8Bit(e.what()));
