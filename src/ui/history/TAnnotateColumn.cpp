@@ -17,7 +17,8 @@ constexpr int Padding = 4;
 
 TAnnotateColumn::TAnnotateColumn(TTextEditor* editor, std::vector<TCheckIn> checkIns,
                                  std::vector<int> lineCheckIns, QWidget* parent)
-    : QWidget(parent), Editor(editor), CheckIns(std::move(checkIns)), Lines(std::move(lineCheckIns))
+    : QWidget(parent), Editor(editor), EditorViewport(editor->viewport()), CheckIns(std::move(checkIns)),
+      Lines(std::move(lineCheckIns))
 {
     setObjectName(QStringLiteral("pnlCheckIns"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -26,12 +27,12 @@ TAnnotateColumn::TAnnotateColumn(TTextEditor* editor, std::vector<TCheckIn> chec
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     // A double-click on a line of the text asks for its check-in too.
-    editor->viewport()->installEventFilter(this);
+    EditorViewport->installEventFilter(this);
 }
 
 bool TAnnotateColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Editor->viewport() && event->type() == QEvent::MouseButtonDblClick && isVisible()) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == EditorViewport && isVisible()) {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         if (const TCheckIn* checkIn = CheckInOfLine(Editor->LineAtY(at.y()))) {
             emit CheckInActivated(checkIn->Position, checkIn->Date);

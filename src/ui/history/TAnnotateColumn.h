@@ -53,6 +53,9 @@ private:
     int ViewportOffset() const;
 
     TTextEditor* Editor;
+    // The editor's text area, watched for double-clicks; kept apart so that the filter never
+    // asks the editor for it while the editor is being destroyed.
+    QWidget* EditorViewport;
     std::vector<TCheckIn> CheckIns;
     std::vector<int> Lines;
 };
