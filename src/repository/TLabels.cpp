@@ -8,6 +8,7 @@
 #include "repository/TRepoWrite.h"
 
 #include <cmath>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -105,7 +106,10 @@ std::string TLabels::Format(const std::vector<TLabel>& labels)
 std::vector<TLabels::TLabel> TLabels::Read(const TProject& project)
 {
     const std::string path = PathOf(project);
-    if (!platform::FileExists(path))
+    // Only a real file in the project folder: a link planted there would read labels from
+    // anywhere (the next write replaces it with a file of its own).
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return Parse(project, platform::ReadWholeFile(path));
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -245,4 +246,16 @@ TEST_F(THistoryFixture, LabelsNameCheckInsAndSurviveOnlyWhileTheirCheckInIsThere
     ASSERT_EQ(TLabels::Remove(*again, "v1.0"), TLabels::TResult::Done);
     EXPECT_EQ(TLabels::Find(TLabels::Read(*again), "v1.0"), nullptr);
     EXPECT_NE(TLabels::Find(TLabels::Read(*again), "stale"), nullptr); // kept as it was
+
+    // A link in the labels file's place is not read, and the next write replaces the link
+    // itself, leaving the file it named as it was.
+    const std::string elsewhere = TLabels::PathOf(*again) + ".elsewhere";
+    WriteTestFile(elsewhere, ReadTestFile(TLabels::PathOf(*again)));
+    ASSERT_EQ(::unlink(TLabels::PathOf(*again).c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), TLabels::PathOf(*again).c_str()), 0);
+    EXPECT_TRUE(TLabels::Read(*again).empty());
+    const std::string before = ReadTestFile(elsewhere);
+    ASSERT_EQ(TLabels::Add(*again, "v2", 2), TLabels::TResult::Done);
+    EXPECT_EQ(ReadTestFile(elsewhere), before);
+    EXPECT_EQ(TLabels::Read(*again).size(), 1u);
 }

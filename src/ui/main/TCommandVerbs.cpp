@@ -4,7 +4,6 @@
 #include "app/TMessageBox.h"
 #include "app/TModalRunner.h"
 #include "diff/ExternalCompare.h"
-#include "diff/TextLines.h"
 #include "platform/FileHelpers.h"
 #include "repository/TAddReport.h"
 #include "repository/TProjects.h"
