@@ -1,6 +1,7 @@
 #include "repository/InsidePaths.h"
 
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -19,6 +20,18 @@ bool NameStaysInside(const std::string& relativeName)
             c = '/';
     if (name.empty() || name[0] == '/')
         return false;
+    // The usual name ("7/123"): every component a plain name, nothing to resolve.
+    bool plain = true;
+    for (size_t begin = 0; plain && begin <= name.size();) {
+        size_t end = name.find('/', begin);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string_view part(name.data() + begin, end - begin);
+        plain = !part.empty() && part != "." && part != "..";
+        begin = end + 1;
+    }
+    if (plain)
+        return true;
     const std::filesystem::path normal = Normal(name);
     if (normal.empty() || normal == "." || normal.filename().empty())
         return false;

@@ -20,15 +20,19 @@ void WriteStr(TMemoryStream& stream, const std::string& text)
     stream.Write(item);
 }
 
-std::string ReadStr(TMemoryStream& stream)
+std::string_view SkipStr(TMemoryStream& stream, uint32_t& length)
 {
+    length = 0;
     std::string_view head = stream.Read(4);
     if (head.size() < 4)
-        return std::string();
-    uint32_t length = 0;
+        return std::string_view();
     for (int i = 3; i >= 0; --i)
         length = (length << 8) | static_cast<unsigned char>(head[static_cast<size_t>(i)]);
-    std::string_view body = stream.Read(length);
+    return stream.Read(length);
+}
+
+std::string DecodeItem(std::string_view body, uint32_t length)
+{
     std::string text(body.size(), '\0');
     unsigned char previous = static_cast<unsigned char>(length & 0xFF);
     for (size_t k = 0; k < body.size(); ++k) {
@@ -37,6 +41,13 @@ std::string ReadStr(TMemoryStream& stream)
         previous = c;
     }
     return text;
+}
+
+std::string ReadStr(TMemoryStream& stream)
+{
+    uint32_t length = 0;
+    std::string_view body = SkipStr(stream, length);
+    return DecodeItem(body, length);
 }
 
 std::string FormatNumber(double value)
@@ -131,8 +142,57 @@ double ReadFloat(TMemoryStream& stream)
     return ParseNumber(ReadStr(stream));
 }
 
+namespace {
+
+// The common item: a whole number of at most nine digits with an optional minus sign,
+// decoded and parsed without building a string. Anything else is left to the general path.
+bool ReadPlainInt(TMemoryStream& stream, int32_t& value)
+{
+    const size_t start = stream.Position();
+    const bool wasTruncated = stream.Truncated();
+    std::string_view head = stream.Read(4);
+    if (head.size() == 4) {
+        uint32_t length = 0;
+        for (int i = 3; i >= 0; --i)
+            length = (length << 8) | static_cast<unsigned char>(head[static_cast<size_t>(i)]);
+        if (length >= 1 && length <= 10) {
+            std::string_view body = stream.Read(length);
+            if (body.size() == length) {
+                unsigned char previous = static_cast<unsigned char>(length & 0xFF);
+                bool negative = false;
+                int64_t number = 0;
+                size_t digits = 0;
+                bool plain = true;
+                for (size_t k = 0; k < length && plain; ++k) {
+                    const unsigned char c = static_cast<unsigned char>(body[k]) ^ previous;
+                    previous = c;
+                    if (k == 0 && c == '-' && length > 1)
+                        negative = true;
+                    else if (c >= '0' && c <= '9' && digits < 9)
+                        number = number * 10 + (c - '0'), ++digits;
+                    else
+                        plain = false;
+                }
+                if (plain) {
+                    value = static_cast<int32_t>(negative ? -number : number);
+                    return true;
+                }
+            }
+        }
+    }
+    stream.SetPosition(start);
+    if (!wasTruncated)
+        stream.ResetTruncated();
+    return false;
+}
+
+} // namespace
+
 int32_t ReadInt(TMemoryStream& stream)
 {
+    int32_t plain = 0;
+    if (ReadPlainInt(stream, plain))
+        return plain;
     std::string text = ReadStr(stream);
     double value = std::nearbyint(ParseNumber(text)); // halves to even
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())

@@ -68,10 +68,11 @@ TFound Detect(const TProject& project, const std::set<int32_t>& skip)
     TStatCache cache(project.Owner->ProgramFolder() + TStatCache::FileName);
     cache.Load();
     TFound found;
-    std::set<int32_t> ids;
+    std::vector<int32_t> ids;
+    ids.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         const TpjFile* file = project.Files(i);
-        ids.insert(file->Id);
+        ids.push_back(file->Id);
         const TChange change = skip.count(file->Id) ? TChange::None : ChangeOf(*file, &cache);
         if (change != TChange::None)
             found.Changed.push_back(file);
@@ -80,7 +81,7 @@ TFound Detect(const TProject& project, const std::set<int32_t>& skip)
         project.Progress(count, count);
     }
     project.Progress(count, count);
-    cache.Save(project.Id, ids);
+    cache.Save(project.Id, std::move(ids));
     return found;
 }
 

@@ -7,12 +7,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 namespace {
 
-constexpr char kMagic[8] = {'Q', 'V', 'S', 'T', 'A', 'T', '1', '\n'};
+constexpr char kMagic[8] = {'Q', 'V', 'S', 'T', 'A', 'T', '2', '\n'};
 
 void Put(std::string& out, uint64_t value)
 {
@@ -22,7 +25,7 @@ void Put(std::string& out, uint64_t value)
 
 class TReader {
 public:
-    explicit TReader(const std::string& data) : FData(data) {}
+    explicit TReader(std::string_view data) : FData(data) {}
     bool Get(uint64_t& value)
     {
         if (FData.size() - FPos < 8)
@@ -52,7 +55,7 @@ public:
     size_t Position() const { return FPos; }
 
 private:
-    const std::string& FData;
+    std::string_view FData;
     size_t FPos = 0;
 };
 
@@ -92,6 +95,11 @@ TStatCache::TIdentity TStatCache::TIdentity::Of(const struct stat& st)
 
 TStatCache::TStatCache(std::string path) : FPath(std::move(path)) {}
 
+uint64_t TStatCache::PathHashOf(const std::string& workingPath)
+{
+    return TXxHash64::Hash(workingPath);
+}
+
 void TStatCache::Load()
 {
     // The coarse real-time clock is the one file times are stamped from: a file changed
@@ -113,9 +121,8 @@ void TStatCache::Load()
     // Magic, entry count, entries, and the XXH64 of all before it.
     if (data.size() < sizeof kMagic + 16 || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
         return;
-    const std::string body = data.substr(0, data.size() - 8);
-    const std::string sumBytes = data.substr(data.size() - 8);
-    TReader tail(sumBytes);
+    const std::string_view body(data.data(), data.size() - 8);
+    TReader tail(std::string_view(data).substr(data.size() - 8));
     uint64_t sum = 0;
     if (!tail.Get(sum) || sum != TXxHash64::Hash(body))
         return;
@@ -124,35 +131,65 @@ void TStatCache::Load()
     uint64_t count = 0;
     if (!in.Get(magic, sizeof kMagic) || !in.Get(count))
         return;
-    std::map<TKey, TEntry> entries;
+    // Each entry takes at least its fixed part: a count the data cannot hold is damage.
+    constexpr uint64_t kEntryBytes = 8 * 2 + 7 * 8 * 3 + 16;
+    if (count > body.size() / kEntryBytes)
+        return;
+    std::unordered_map<TKey, TEntry> entries;
+    entries.reserve(static_cast<size_t>(count));
     for (uint64_t i = 0; i < count; ++i) {
-        uint64_t project = 0, file = 0, length = 0;
+        uint64_t key = 0;
         TEntry entry;
-        if (!in.Get(project) || !in.Get(file) || !in.Get(length) || !in.Get(entry.Path, length) ||
-            !GetIdentity(in, entry.Working) || !GetIdentity(in, entry.Stored) || !in.Get(entry.LimitSec) ||
+        if (!in.Get(key) || !in.Get(entry.PathHash) || !GetIdentity(in, entry.Working) ||
+            !GetIdentity(in, entry.Stored) || !GetIdentity(in, entry.Folder) || !in.Get(entry.LimitSec) ||
             !in.Get(entry.LimitNsec))
             return;
-        entries[{static_cast<int32_t>(project), static_cast<int32_t>(file)}] = std::move(entry);
+        entries.insert_or_assign(key, entry);
     }
     if (in.Position() != body.size())
         return;
     FEntries = std::move(entries);
 }
 
+bool TStatCache::Older(const TIdentity& id, const TEntry& entry) const
+{
+    return Before(id.ModSec, id.ModNsec, entry.LimitSec, entry.LimitNsec) &&
+           Before(id.ChangeSec, id.ChangeNsec, entry.LimitSec, entry.LimitNsec);
+}
+
 bool TStatCache::Trusted(const TEntry& e) const
 {
-    for (const TIdentity* id : {&e.Working, &e.Stored})
-        if (!Before(id->ModSec, id->ModNsec, e.LimitSec, e.LimitNsec) ||
-            !Before(id->ChangeSec, id->ChangeNsec, e.LimitSec, e.LimitNsec))
-            return false;
-    return true;
+    return Older(e.Working, e) && Older(e.Stored, e);
+}
+
+const TStatCache::TIdentity& TStatCache::FolderOf(const std::string& stored)
+{
+    const size_t slash = stored.rfind('/');
+    const std::string_view folder(stored.data(), slash == std::string::npos ? 0 : slash + 1);
+    auto it = FFolders.find(folder);
+    if (it == FFolders.end()) {
+        struct stat st{};
+        TIdentity id; // no inode: never equal to a recorded one
+        if (!folder.empty() && ::stat(std::string(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            id = TIdentity::Of(st);
+            id.Size = 0; // a folder's size says nothing about the files in it
+        }
+        it = FFolders.emplace(std::string(folder), id).first;
+    }
+    return it->second;
+}
+
+void TStatCache::Forget(const TKey& key)
+{
+    if (FEntries.erase(key))
+        FDirty = true;
 }
 
 bool TStatCache::SameContent(int32_t projectId, int32_t fileId, const std::string& working, const std::string& stored,
                              bool* workingMissing)
 {
-    // Both identities are taken before the contents are read: a change after that alters
-    // the change time, which the next check then sees.
+    // Every identity is taken before the contents are read: a change after that alters the
+    // change time, which the next check then sees.
     struct stat ws{}, ss{};
     const bool workingThere = !working.empty() && ::stat(working.c_str(), &ws) == 0 && S_ISREG(ws.st_mode);
     if (workingMissing) {
@@ -160,27 +197,44 @@ bool TStatCache::SameContent(int32_t projectId, int32_t fileId, const std::strin
         if (!workingThere)
             return false;
     }
-    const bool known = workingThere && ::stat(stored.c_str(), &ss) == 0 && S_ISREG(ss.st_mode);
-    const TKey key{projectId, fileId};
+    const TKey key = KeyOf(projectId, fileId);
+    const TIdentity& folder = FolderOf(stored);
     auto it = FEntries.find(key);
-    if (known && it != FEntries.end() && it->second.Path == working && Trusted(it->second) &&
-        it->second.Working == TIdentity::Of(ws) && it->second.Stored == TIdentity::Of(ss))
-        return true;
+    if (workingThere && it != FEntries.end()) {
+        TEntry& e = it->second;
+        if (e.PathHash == PathHashOf(working) && Trusted(e) && e.Working == TIdentity::Of(ws)) {
+            // The stored copy's folder as it was: the stored copy was not replaced.
+            if (folder.Inode != 0 && e.Folder == folder && Older(e.Folder, e))
+                return true;
+            if (::stat(stored.c_str(), &ss) == 0 && S_ISREG(ss.st_mode) && e.Stored == TIdentity::Of(ss)) {
+                // Proved again under the folder as it is now: from now on by the folder.
+                TEntry renewed = e;
+                renewed.Folder = folder;
+                renewed.LimitSec = FLimitSec;
+                renewed.LimitNsec = FLimitNsec;
+                if (folder.Inode != 0 && Older(folder, renewed)) {
+                    e = std::move(renewed);
+                    FDirty = true;
+                }
+                return true;
+            }
+        }
+    }
+    const bool known = workingThere && ::stat(stored.c_str(), &ss) == 0 && S_ISREG(ss.st_mode);
     const bool same = platform::SameFileContent(working, stored);
     if (same && known) {
-        FEntries[key] = {working, TIdentity::Of(ws), TIdentity::Of(ss), FLimitSec, FLimitNsec};
+        FEntries[key] = {PathHashOf(working), TIdentity::Of(ws), TIdentity::Of(ss), folder, FLimitSec, FLimitNsec};
         FDirty = true;
-    } else if (it != FEntries.end()) {
-        FEntries.erase(key);
-        FDirty = true;
+    } else {
+        Forget(key);
     }
     return same;
 }
 
-void TStatCache::Save(int32_t projectId, const std::set<int32_t>& keep)
+template <class TKeep> void TStatCache::SaveKeeping(int32_t projectId, const TKeep& keep)
 {
     for (auto it = FEntries.begin(); it != FEntries.end();) {
-        if (it->first.first == projectId && !keep.count(it->first.second)) {
+        if (static_cast<int32_t>(it->first >> 32) == projectId && !keep(static_cast<int32_t>(it->first & 0xFFFFFFFF))) {
             it = FEntries.erase(it);
             FDirty = true;
         } else {
@@ -196,17 +250,35 @@ void TStatCache::Save(int32_t projectId, const std::set<int32_t>& keep)
     }
 }
 
+void TStatCache::Save(int32_t projectId, const std::set<int32_t>& keep)
+{
+    SaveKeeping(projectId, [&](int32_t id) { return keep.count(id) > 0; });
+}
+
+void TStatCache::Save(int32_t projectId, std::vector<int32_t> keep)
+{
+    std::sort(keep.begin(), keep.end());
+    SaveKeeping(projectId, [&](int32_t id) { return std::binary_search(keep.begin(), keep.end(), id); });
+}
+
 void TStatCache::Write()
 {
+    // In key order, so that the same entries always give the same bytes.
+    std::vector<TKey> keys;
+    keys.reserve(FEntries.size());
+    for (const auto& item : FEntries)
+        keys.push_back(item.first);
+    std::sort(keys.begin(), keys.end());
     std::string out(kMagic, sizeof kMagic);
-    Put(out, FEntries.size());
-    for (const auto& [key, e] : FEntries) {
-        Put(out, static_cast<uint64_t>(static_cast<uint32_t>(key.first)));
-        Put(out, static_cast<uint64_t>(static_cast<uint32_t>(key.second)));
-        Put(out, e.Path.size());
-        out += e.Path;
+    out.reserve(sizeof kMagic + 16 + keys.size() * (8 * 2 + 7 * 8 * 3 + 16));
+    Put(out, keys.size());
+    for (const TKey key : keys) {
+        const TEntry& e = FEntries.at(key);
+        Put(out, key);
+        Put(out, e.PathHash);
         PutIdentity(out, e.Working);
         PutIdentity(out, e.Stored);
+        PutIdentity(out, e.Folder);
         Put(out, static_cast<uint64_t>(e.LimitSec));
         Put(out, static_cast<uint64_t>(e.LimitNsec));
     }

@@ -1,18 +1,25 @@
 // What each checked-in working file looked like when the repository last found it equal to
 // its stored copy: the identity (size, modification and change times in nanoseconds, inode,
-// device) of the working file and of the stored copy, kept in a file beside the catalogue.
-// A file whose identity and whose stored copy's identity are unchanged is equal without
-// being read. An entry is trusted only when every time it holds is older than the moment
-// the check that recorded it began (read from the clock the file system stamps with):
-// a file changed in that same moment could keep its identity, so it is compared by content
-// again (the racy case). A missing, damaged or foreign cache file holds no entries.
+// device) of the working file and of the stored copy, and of the folder that holds the
+// stored copy, kept in a file beside the catalogue. A file whose identity is unchanged is
+// equal without being read. An entry is trusted only when every time it holds is older than
+// the moment the check that recorded it began (read from the clock the file system stamps
+// with): a file changed in that same moment could keep its identity, so it is compared by
+// content again (the racy case). A missing, damaged or foreign cache file holds no entries.
+//
+// Stored copies are only ever replaced whole (written under a temporary name and renamed),
+// which changes the folder that holds them: while that folder's identity is the one an entry
+// recorded, the stored copy is not looked at; once it changed, every stored copy's own
+// identity is compared again.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct stat;
 
@@ -25,11 +32,17 @@ public:
         static TIdentity Of(const struct stat& st);
     };
     struct TEntry {
-        std::string Path; // the working path it was recorded for
+        uint64_t PathHash = 0; // of the working path it was recorded for
         TIdentity Working, Stored;
+        TIdentity Folder; // of the stored copy's folder; no inode when unknown
         int64_t LimitSec = 0, LimitNsec = 0; // when the recording check began
     };
-    using TKey = std::pair<int32_t, int32_t>; // project identifier, file identifier
+    using TKey = uint64_t; // project identifier and file identifier
+    static TKey KeyOf(int32_t projectId, int32_t fileId)
+    {
+        return static_cast<uint64_t>(static_cast<uint32_t>(projectId)) << 32 | static_cast<uint32_t>(fileId);
+    }
+    static uint64_t PathHashOf(const std::string& workingPath);
 
     explicit TStatCache(std::string path);
 
@@ -46,18 +59,26 @@ public:
     // Writes the cache file when entries changed, leaving out the entries of the project
     // whose files are not in keep. A failed write is dropped: the cache only saves work.
     void Save(int32_t projectId, const std::set<int32_t>& keep);
+    void Save(int32_t projectId, std::vector<int32_t> keep);
 
     // Internal, for tests that make entries of their own.
-    std::map<TKey, TEntry>& Entries() { return FEntries; }
+    std::unordered_map<TKey, TEntry>& Entries() { return FEntries; }
     void Write();
 
     static constexpr const char* FileName = "projects.stat";
 
 private:
     std::string FPath;
-    std::map<TKey, TEntry> FEntries;
+    std::unordered_map<TKey, TEntry> FEntries;
     int64_t FLimitSec = 0, FLimitNsec = 0;
     bool FDirty = false;
+    // The identities of the stored copies' folders, each taken once per check, at its first
+    // use (before the stored copies in it are looked at).
+    std::map<std::string, TIdentity, std::less<>> FFolders;
 
     bool Trusted(const TEntry& entry) const;
+    bool Older(const TIdentity& id, const TEntry& entry) const;
+    const TIdentity& FolderOf(const std::string& stored);
+    void Forget(const TKey& key);
+    template <class TKeep> void SaveKeeping(int32_t projectId, const TKeep& keep);
 };

@@ -1,5 +1,7 @@
 #include "repository/ItemEncoding.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 TEST(ItemEncoding, WorkedExamples)
@@ -89,13 +91,22 @@ TEST(ItemEncoding, ReadIntRoundsHalvesToEvenAndRefusesOverflow)
     struct Case {
         const char* text;
         int32_t value;
-    } cases[] = {{"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"2.4999", 2}, {"7,6", 8}, {"-0", 0}};
+    } cases[] = {{"2.5", 2},        {"3.5", 4},         {"-2.5", -2},
+                 {"2.4999", 2},     {"7,6", 8},         {"-0", 0},
+                 {"0", 0},          {"42", 42},         {"-7", -7},
+                 {"123456789", 123456789},              {"-987654321", -987654321},
+                 {"2147483647", 2147483647},            {"-2147483648", INT32_MIN},
+                 {" 12", 12},       {"0012", 12}};
     for (const Case& c : cases) {
+        // The item after it is read from where the number ended.
         TMemoryStream stream;
         WriteStr(stream, c.text);
+        WriteStr(stream, "next");
         EXPECT_EQ(ReadInt(stream), c.value) << c.text;
+        EXPECT_EQ(ReadStr(stream), "next") << c.text;
+        EXPECT_FALSE(stream.Truncated()) << c.text;
     }
-    for (const char* text : {"2147483648", "-2147483649", "1E20"}) {
+    for (const char* text : {"2147483648", "-2147483649", "1E20", "-", "12a", "", "1-2"}) {
         TMemoryStream stream;
         WriteStr(stream, text);
         EXPECT_THROW(ReadInt(stream), EConvertError) << text;

@@ -170,8 +170,8 @@ TEST(StatCache, TheRacyCaseIsComparedByContent)
         SetModTime(r.A(), time);
         TStatCache cache(r.CacheFile());
         cache.Load();
-        TStatCache::TEntry& entry = cache.Entries().at({r.P->Id, r.Ids[0]});
-        entry.Path = c.otherPath ? r.Box.WorkFile("elsewhere.c") : r.A();
+        TStatCache::TEntry& entry = cache.Entries().at(TStatCache::KeyOf(r.P->Id, r.Ids[0]));
+        entry.PathHash = TStatCache::PathHashOf(c.otherPath ? r.Box.WorkFile("elsewhere.c") : r.A());
         entry.Working = IdentityOf(r.A());
         entry.Stored = IdentityOf(r.P->FindFile(r.Ids[0])->StoredPath());
         const int64_t limit = std::max(entry.Working.ChangeSec, entry.Working.ModSec);
@@ -245,7 +245,7 @@ TEST(StatCache, ACheckedOutFileEditedKeepingSizeAndTimeIsShownEdited)
         TStatCache cache(r.CacheFile());
         cache.Load();
         const TFileStatus s = TRepositoryStatus::Of(*a, &cache);
-        cache.Save(r.P->Id, {r.Ids[0], r.Ids[1]});
+        cache.Save(r.P->Id, std::vector<int32_t>{r.Ids[0], r.Ids[1]});
         return s;
     };
     EXPECT_FALSE(status().Edited);
