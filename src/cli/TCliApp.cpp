@@ -547,8 +547,8 @@ int TCliApp::Log(const Args& args)
         }
         bool seen = false;
         for (int h = 0; h < project->HistoryCount() && !seen; ++h)
-            for (const auto& r : project->Histories(h)->Records())
-                if (r.FileName == path)
+            for (int32_t k = 0; k < project->Histories(h)->Count(); ++k)
+                if (project->Histories(h)->FileNameAt(k) == path)
                     seen = true;
         if (!seen)
             return Fail("project [" + project->Name + "] has no history of " + path);
@@ -557,11 +557,11 @@ int TCliApp::Log(const Args& args)
     for (int h = project->HistoryCount() - 1; h >= 0; --h) {
         TpjHistory* history = project->Histories(h);
         bool shown = a.empty();
-        for (const auto& r : history->Records()) {
+        for (int32_t k = 0; k < history->Count(); ++k) {
             for (int32_t id : ids)
-                shown = shown || r.FileId == id;
+                shown = shown || history->FileIdAt(k) == id;
             for (const auto& g : gone)
-                shown = shown || r.FileName == g;
+                shown = shown || history->FileNameAt(k) == g;
         }
         if (shown && !grep.empty()) {
             // The text anywhere in the comment, any line.
@@ -574,8 +574,8 @@ int TCliApp::Log(const Args& args)
             Out << (project->HistoryCount() - h) << '\t' << platform::FormatDateTime(history->Date) << '\t'
                 << JoinedComment(history->Remark) << '\n';
         if (shown && verbose)
-            for (const auto& r : history->Records())
-                Out << '\t' << ActionWord(r.Action) << '\t' << r.FileName << '\n';
+            for (int32_t k = 0; k < history->Count(); ++k)
+                Out << '\t' << ActionWord(history->ActionWord(k)) << '\t' << history->FileNameAt(k) << '\n';
     }
     return 0;
 }
@@ -596,8 +596,8 @@ int TCliApp::Show(const Args& a)
     Out << "Date\t" << platform::FormatDateTime(history->Date) << '\n';
     for (const auto& line : history->Remark)
         Out << "Comment\t" << line << '\n';
-    for (const auto& r : history->Records())
-        Out << ActionWord(r.Action) << '\t' << r.FileName << '\n';
+    for (int32_t k = 0; k < history->Count(); ++k)
+        Out << ActionWord(history->ActionWord(k)) << '\t' << history->FileNameAt(k) << '\n';
     return 0;
 }
 
@@ -630,16 +630,14 @@ int TCliApp::Cat(const Args& a)
         return 1;
     TpjHistory* history = project->Histories(h);
     const std::string path = AbsolutePath(pos[1]);
-    const TpjHisRec* rec = nullptr;
-    for (const auto& r : history->Records())
-        if (r.FileName == path) {
-            rec = &r;
-            break;
-        }
-    if (!rec)
+    int32_t entry = -1;
+    for (int32_t k = 0; k < history->Count() && entry < 0; ++k)
+        if (history->FileNameAt(k) == path)
+            entry = k;
+    if (entry < 0)
         return Fail("check-in " + pos[0] + " does not touch " + path);
     bool isText = true;
-    std::optional<std::string> content = project->GetVersion(history, rec->FileId, which == 1, isText);
+    std::optional<std::string> content = project->GetVersion(history, history->FileIdAt(entry), which == 1, isText);
     if (!content)
         return Fail(path + " has no version " + (which == 1 ? "before" : "after") + " check-in " + pos[0]);
     if (output.empty()) {

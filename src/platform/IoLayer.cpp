@@ -136,6 +136,17 @@ bool WriteAll(int fd, const void* buffer, size_t count)
     return true;
 }
 
+int Truncate(int fd, off_t length)
+{
+    if (RefusedFd(TIoKind::Write, fd))
+        return -1;
+    int result;
+    do {
+        result = ::ftruncate(fd, length);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
 int Fsync(int fd)
 {
     if (RefusedFd(TIoKind::Fsync, fd))

@@ -47,6 +47,8 @@ ssize_t Read(int fd, void* buffer, size_t count);
 ssize_t Write(int fd, const void* buffer, size_t count);
 bool WriteAll(int fd, const void* buffer, size_t count);
 int Fsync(int fd);
+// Sets the file's length; counts as a Write.
+int Truncate(int fd, off_t length);
 int Rename(const std::string& from, const std::string& to);
 int Chmod(const std::string& path, mode_t mode);
 // Counts as a Chmod of the path the descriptor was opened with.

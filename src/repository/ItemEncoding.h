@@ -10,11 +10,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 void WriteStr(TMemoryStream& stream, const std::string& text);
 // A length running past the data ends the string where the data ends; fewer than 4 bytes
 // left give an empty string.
 std::string ReadStr(TMemoryStream& stream);
+// The text of a string item from its bytes after the length (length: the item's length
+// field, which starts the chain).
+std::string DecodeItem(std::string_view body, uint32_t length);
+// Passes over one string item without decoding it: its length field and the bytes after it
+// (fewer than the length when the data ends first, which sets Truncated).
+std::string_view SkipStr(TMemoryStream& stream, uint32_t& length);
 
 void WriteNum(TMemoryStream& stream, double value);
 // Throw EConvertError when the text is not a number (an empty item included) or, for

@@ -6,6 +6,7 @@
 #include "platform/IoLayer.h"
 #include "platform/KeepAside.h"
 #include "repository/Fnv64.h"
+#include "repository/THistoryAppend.h"
 #include "repository/ItemEncoding.h"
 #include "repository/TMemoryStream.h"
 
@@ -19,6 +20,11 @@ using namespace platform;
 void TCheckInJournal::AddRename(const std::string& temp, const std::string& target)
 {
     Entries.push_back({TStep::Rename, temp, target});
+}
+
+void TCheckInJournal::AddAppend(const std::string& temp, const std::string& target)
+{
+    Entries.push_back({TStep::Append, temp, target});
 }
 
 namespace {
@@ -37,7 +43,7 @@ bool TCheckInJournal::StaysInside(const std::string& projectFolder) const
     // projectFolder is <program folder>database/<id>/: the catalogue files lie two up.
     const std::string program = Normal(projectFolder + "../../");
     for (const TEntry& entry : Entries) {
-        if (entry.Step != TStep::Rename)
+        if (entry.Step != TStep::Rename && entry.Step != TStep::Append)
             continue;
         const std::string target = Normal(entry.B);
         const std::string temp = Normal(entry.A);
@@ -48,6 +54,8 @@ bool TCheckInJournal::StaysInside(const std::string& projectFolder) const
         const bool inProject = folder == project;
         const bool catalogue = folder == program && (name == "projects.bin" || name == "projects.chk");
         if (!inProject && !catalogue)
+            return false;
+        if (entry.Step == TStep::Append && (!inProject || name != "History.bin"))
             return false;
         const std::string prefix = "." + name + TempMarker;
         if (ExtractFileName(temp).compare(0, prefix.size(), prefix) != 0)
@@ -90,7 +98,7 @@ bool TCheckInJournal::Read(const std::string& path)
             return false;
         for (int32_t i = 0; i < count; ++i) {
             int32_t step = ReadInt(stream);
-            if (step < 1 || step > 3)
+            if (step < 1 || step > 4)
                 return false;
             std::string a = ReadStr(stream);
             std::string b = ReadStr(stream);
@@ -114,6 +122,17 @@ void TCheckInJournal::Replay() const
 {
     std::set<std::string> folders;
     for (const TEntry& entry : Entries) {
+        if (entry.Step == TStep::Append) {
+            if (PathExists(entry.A)) {
+                THistoryAppend patch;
+                if (patch.Load(ReadWholeFile(entry.A)))
+                    patch.ApplyTo(entry.B);
+                if (io::Unlink(entry.A) != 0)
+                    throw EFileError(EFileError::TKind::Write, entry.A, errno);
+            }
+            folders.insert(ExtractFilePath(entry.B));
+            continue;
+        }
         if (entry.Step != TStep::Rename)
             continue;
         if (PathExists(entry.A)) {

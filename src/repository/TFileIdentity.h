@@ -1,7 +1,8 @@
 // What a file on disk looked like when it was read: device, inode, size and the times in
 // nanoseconds. Every file the repository writes is replaced by a rename, so a write gives
-// the file a new inode and new times; an unchanged identity means the bytes read are still
-// the bytes on disk.
+// the file a new inode and new times, or (the history file) grows by a record written in
+// place, which gives it a new size and new times; an unchanged identity means the bytes read
+// are still the bytes on disk.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,8 @@ std::string_view TMemoryStream::Read(size_t count)
     size_t n = count < Remaining() ? count : Remaining();
     if (n < count)
         FTruncated = true;
-    std::string_view result(FData.data() + FPos, n);
+    const std::string& data = FBorrowed ? *FBorrowed : FData;
+    std::string_view result(data.data() + FPos, n);
     FPos += n;
     return result;
 }

@@ -10,13 +10,21 @@ class TMemoryStream {
 public:
     TMemoryStream() = default;
     explicit TMemoryStream(std::string data) : FData(std::move(data)) {}
+    // Reads bytes held elsewhere, which must outlive the stream, without copying them. Such
+    // a stream is only read.
+    static TMemoryStream Borrowing(const std::string& data)
+    {
+        TMemoryStream stream;
+        stream.FBorrowed = &data;
+        return stream;
+    }
 
-    const std::string& Data() const { return FData; }
+    const std::string& Data() const { return FBorrowed ? *FBorrowed : FData; }
     std::string& Data() { return FData; }
-    size_t Size() const { return FData.size(); }
+    size_t Size() const { return Data().size(); }
     size_t Position() const { return FPos; }
-    void SetPosition(size_t pos) { FPos = pos < FData.size() ? pos : FData.size(); }
-    size_t Remaining() const { return FData.size() - FPos; }
+    void SetPosition(size_t pos) { FPos = pos < Size() ? pos : Size(); }
+    size_t Remaining() const { return Size() - FPos; }
 
     // Appends at the end (the writers only ever append).
     void Write(std::string_view bytes) { FData.append(bytes); }
@@ -31,6 +39,7 @@ public:
 
 private:
     std::string FData;
+    const std::string* FBorrowed = nullptr;
     size_t FPos = 0;
     bool FTruncated = false;
 };

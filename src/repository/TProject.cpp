@@ -114,6 +114,7 @@ void TProject::ClearHistories()
 {
     FHistories.clear();
     FHistoryLoaded = false;
+    FTail = THistoryTail();
 }
 
 bool TProject::LoadFromStream(TMemoryStream& stream)

@@ -4,6 +4,7 @@
 
 #include "platform/TDateTime.h"
 #include "repository/TFileIdentity.h"
+#include "repository/THistoryIndex.h"
 #include "repository/TMemoryStream.h"
 #include "repository/TProgressEvent.h"
 #include "repository/TpjFile.h"
@@ -185,10 +186,16 @@ public:
     void ClearFiles();
 
     // Fills the history from the bytes of History.bin and, when there is one, of
-    // History.chk (LoadHistory without the files).
-    void ParseHistory(const std::string& data, const std::optional<std::string>& check);
+    // History.chk (LoadHistory without the files). The check-ins keep their actions in
+    // those bytes until they are asked for.
+    void ParseHistory(std::string data, const std::optional<std::string>& check);
     // The contents of History.bin and History.chk for the check-ins in memory.
     void BuildHistoryFiles(std::string& history, std::string& check) const;
+    // For the newest check-in in memory, when the history file on disk holds all the others
+    // exactly as BuildHistoryFiles writes them (read or written whole here, agreeing with
+    // its check file): the THistoryAppend that adds its record in place, and the whole new
+    // History.chk. False when the file must be written whole instead.
+    bool BuildHistoryAppend(std::string& patch, std::string& check) const;
     // Keeps a history file that could not be read whole under a new name (a link, so the
     // file itself stays until it is replaced).
     void KeepUnreadableHistoryAside();
@@ -205,6 +212,17 @@ private:
     int32_t FRebuildFloor = 0; // what the check file said, when it could be read
     THistoryCheck FCheckState = THistoryCheck::Missing;
     TFileIdentity FHistoryIdentity;
+    // The history file as last read or written whole, when it agreed with its check file:
+    // its length and the ranges of its header and records. Known=false otherwise.
+    struct THistoryTail {
+        bool Known = false;
+        uint64_t Size = 0;
+        std::vector<THistoryIndex::TRange> Ranges;
+    };
+    THistoryTail FTail;
+    // Records the history file just written whole, or extended in place, with the check file
+    // check (its bytes) that describes it.
+    void NoteHistoryWritten(const std::string& check);
     TFileIdentity FCheckIdentity;
     // Lookup maps of the file list; rebuilt when FIndexed is false or the list's length is
     // not the one they were built from.

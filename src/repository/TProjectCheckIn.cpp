@@ -356,9 +356,15 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
 
     const std::string journalPath = ProjectFolder() + TCheckInJournal::FileName;
     TCheckInJournal journal;
+    // The history file takes the new record in place when it holds the others as they are
+    // written (no older record is serialised or written again); otherwise it is written whole.
+    std::string checkBytes;
+    bool appended = false;
     try {
-        std::string historyBytes, checkBytes;
-        BuildHistoryFiles(historyBytes, checkBytes);
+        std::string historyBytes;
+        appended = BuildHistoryAppend(historyBytes, checkBytes);
+        if (!appended)
+            BuildHistoryFiles(historyBytes, checkBytes);
         batch.Stage(HistoryPath(), historyBytes, 0644);
         batch.Stage(HistoryCheckPath(), checkBytes, 0644);
         // The catalogue's check file is renamed before the catalogue it accepts.
@@ -369,8 +375,12 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
         batch.Flush();
         KeepUnreadableHistoryAside();
         Owner->KeepUnreadableCatalogueAside();
-        for (const auto& item : batch.Items())
-            journal.AddRename(item.TempPath, item.Target);
+        for (const auto& item : batch.Items()) {
+            if (appended && item.Target == HistoryPath())
+                journal.AddAppend(item.TempPath, item.Target);
+            else
+                journal.AddRename(item.TempPath, item.Target);
+        }
         journal.Write(journalPath);
     } catch (...) {
         revert();
@@ -380,6 +390,7 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
     // Committed: from here on a failure leaves the journal for the next start to complete.
     unmarkGuard.Committed = true;
     batch.Detach();
+    FTail = THistoryTail(); // known again once the files are in place
     try {
         journal.Replay();
         platform::RemoveFile(journalPath);
@@ -389,6 +400,7 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
         Owner->Committed();
         throw;
     }
+    NoteHistoryWritten(checkBytes);
     Owner->Committed();
     for (const std::string& path : released)
         SetWorkingReadOnly(path, false); // a failure changes nothing a rebuild needs

@@ -10,6 +10,7 @@
 #include "repository/ERepositoryError.h"
 #include "repository/InsidePaths.h"
 #include "repository/ItemEncoding.h"
+#include "repository/THistoryAppend.h"
 #include "repository/THistoryIndex.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoChange.h"
@@ -53,12 +54,16 @@ void TProject::LoadHistory()
             check = std::string(); // unreadable: as damaged
         }
     }
-    ParseHistory(data, check);
+    ParseHistory(std::move(data), check);
 }
 
-void TProject::ParseHistory(const std::string& data, const std::optional<std::string>& check)
+void TProject::ParseHistory(std::string bytes, const std::optional<std::string>& check)
 {
     ClearHistories();
+    FTail = THistoryTail();
+    // Shared by the check-ins, whose actions stay in it until asked for.
+    const auto source = std::make_shared<const std::string>(std::move(bytes));
+    const std::string& data = *source;
     FHistoryLoaded = true;
     FHistoryWhole = true;
     FRebuildFrom = 0;
@@ -85,7 +90,7 @@ void TProject::ParseHistory(const std::string& data, const std::optional<std::st
         return haveIndex && index.Version >= 2 && (i >= index.Sums.size() || !index.Sums[i].empty());
     };
 
-    TMemoryStream stream(data);
+    TMemoryStream stream = TMemoryStream::Borrowing(data);
     int32_t count = 0;
     try {
         if (ReadStr(stream) != kHistorySignature || ReadInt(stream) > kHistoryVersion) {
@@ -106,7 +111,7 @@ void TProject::ParseHistory(const std::string& data, const std::optional<std::st
     for (int32_t i = 0; i < count; ++i) {
         size_t begin = stream.Position();
         auto history = std::make_unique<TpjHistory>(OnProgress);
-        if (!history->LoadFromStream(stream)) {
+        if (!history->LoadFromStream(stream, source)) {
             FHistoryWhole = false;
             break;
         }
@@ -137,6 +142,64 @@ void TProject::ParseHistory(const std::string& data, const std::optional<std::st
     // check file alone proves nothing either way: the versions are then unproven.
     if (!FHistoryWhole || FCheckState == THistoryCheck::Disagrees)
         FRebuildFrom = HistoryCount();
+    // Every byte as the check file of the current kind describes it: a new record can be
+    // added in place.
+    if (FHistoryWhole && FCheckState == THistoryCheck::Agrees && haveIndex &&
+        index.Version == THistoryIndex::CurrentVersion && index.Ranges.size() == static_cast<size_t>(count) + 1)
+        FTail = {true, data.size(), std::move(index.Ranges)};
+}
+
+void TProject::NoteHistoryWritten(const std::string& check)
+{
+    FTail = THistoryTail();
+    THistoryIndex index;
+    if (!index.Load(check) || index.Ranges.empty())
+        return;
+    uint64_t size = 0;
+    for (const THistoryIndex::TRange& range : index.Ranges)
+        size += range.Length;
+    FTail = {true, size, std::move(index.Ranges)};
+}
+
+bool TProject::BuildHistoryAppend(std::string& patch, std::string& check) const
+{
+    // The file on disk holds every check-in but the newest, at least one, and its header
+    // takes the new count without changing length.
+    const size_t count = FHistories.size();
+    if (!FTail.Known || count < 2 || FTail.Ranges.size() != count || !FHistoryWhole)
+        return false;
+    TMemoryStream header;
+    WriteStr(header, kHistorySignature);
+    WriteNum(header, kHistoryVersion);
+    WriteNum(header, static_cast<double>(count));
+    if (header.Size() != FTail.Ranges[0].Length)
+        return false;
+    TMemoryStream record;
+    FHistories.back()->SaveToStream(record);
+
+    THistoryIndex index;
+    index.RebuildFrom = FRebuildFrom;
+    index.Ranges = FTail.Ranges;
+    index.Ranges[0] = index.RangeOf(header.Data(), 0, header.Size());
+    index.Ranges.push_back(index.RangeOf(record.Data(), 0, record.Size()));
+    for (const auto& h : FHistories)
+        index.Sums.push_back(h->Sums);
+    check = index.Save();
+
+    THistoryAppend append;
+    append.Offset = FTail.Size;
+    append.Header = std::move(header.Data());
+    append.Tail = std::move(record.Data());
+    // The guard is the last record already there: a history file replaced meanwhile is not
+    // written into.
+    const THistoryIndex::TRange& last = FTail.Ranges.back();
+    append.GuardLength = last.Length;
+    const std::optional<uint64_t> hash = TXxHash64::ParseHex(last.Hash);
+    if (!hash)
+        return false;
+    append.GuardHash = *hash;
+    patch = append.Save();
+    return true;
 }
 
 void TProject::BuildHistoryFiles(std::string& history, std::string& check) const
@@ -175,8 +238,10 @@ void TProject::SaveHistory()
     std::string history, check;
     BuildHistoryFiles(history, check);
     KeepUnreadableHistoryAside();
+    FTail = THistoryTail();
     WriteFileAtomic(HistoryPath(), history, 0644);
     WriteFileAtomic(HistoryCheckPath(), check, 0644);
+    NoteHistoryWritten(check);
     Owner->Committed();
     Owner->Notify(rcHistory);
 }

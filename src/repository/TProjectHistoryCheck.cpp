@@ -68,11 +68,13 @@ void TProject::RepairHistoryCheck()
         same = ReadWholeFile(HistoryPath()) == historyBytes;
     } catch (const EFileError&) {
     }
+    FTail = THistoryTail();
     if (!same) {
         KeepAside(HistoryPath());
         WriteFileAtomic(HistoryPath(), historyBytes, 0644);
     }
     WriteFileAtomic(HistoryCheckPath(), checkBytes, 0644);
+    NoteHistoryWritten(checkBytes);
     FCheckState = THistoryCheck::Agrees;
     FRebuildFloor = FRebuildFrom;
     Owner->Committed();

@@ -6,23 +6,6 @@
 
 #include <unordered_map>
 
-namespace {
-
-bool SameCheckIn(const TpjHistory& a, const TpjHistory& b)
-{
-    if (a.Date != b.Date || a.Remark != b.Remark || a.Count() != b.Count())
-        return false;
-    for (int32_t i = 0; i < a.Count(); ++i) {
-        const TpjHisRec& x = a.Record(i);
-        const TpjHisRec& y = b.Record(i);
-        if (x.FileId != y.FileId || x.FileName != y.FileName || x.Action != y.Action)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 unsigned TProject::MergeFrom(TProject& fresh)
 {
     unsigned changes = rcNone;
@@ -93,7 +76,7 @@ void TProject::ReloadHistory()
     // Check-ins are only ever appended: those read before keep their objects (windows may
     // show them), with what was read now.
     for (size_t i = 0; i < FHistories.size() && i < old.size(); ++i) {
-        if (old[i] && SameCheckIn(*old[i], *FHistories[i])) {
+        if (old[i] && old[i]->SameAs(*FHistories[i])) {
             *old[i] = *FHistories[i];
             FHistories[i] = std::move(old[i]);
         }

@@ -10,6 +10,8 @@
 #include "repository/TTextRebuild.h"
 #include "repository/TXxHash64.h"
 
+#include <utility>
+
 using namespace platform;
 
 void TProject::WalkVersions(int32_t fileId, bool isText,
@@ -89,7 +91,9 @@ void TProject::WalkVersions(int32_t fileId, bool isText,
             giveBoth(i, &text.Content(), nullptr, nullptr);
             continue;
         }
-        const std::string& action = h->Record(k).Action;
+        // The action is brought from the history's bytes for this step only, not kept in
+        // the check-in as well as in the walk.
+        std::string action = h->ActionOf(k);
         const std::string word = action.substr(0, 6);
         if (word == ActionAdd) {
             added = true;
@@ -113,7 +117,8 @@ void TProject::WalkVersions(int32_t fileId, bool isText,
             giveText(i, false);
             try {
                 if (action.compare(6, 6, ActionBackup) != 0) {
-                    text.ApplyReport(action.substr(6));
+                    action.erase(0, 6);
+                    text.ApplyReport(std::move(action));
                     isText = true;
                 } else {
                     isText = false;

@@ -3,9 +3,68 @@
 #include "platform/TDateTime.h"
 #include "repository/ItemEncoding.h"
 
+#include <utility>
+
 TpjHistory::TpjHistory(TProgressEvent onProgress)
     : Date(platform::Now()), OnProgress(std::move(onProgress))
 {
+}
+
+std::string_view TpjHistory::PendingBytes(size_t i) const
+{
+    return std::string_view(*FSource).substr(FSources[i].Offset, FSources[i].Length);
+}
+
+void TpjHistory::Bring(size_t i) const
+{
+    if (!Pending(i))
+        return;
+    FRecords[i].Action = DecodeItem(PendingBytes(i), FSources[i].Length);
+    FSources[i].Pending = false;
+}
+
+const TpjHisRec& TpjHistory::Record(int32_t i) const
+{
+    const TpjHisRec& record = FRecords.at(static_cast<size_t>(i));
+    Bring(static_cast<size_t>(i));
+    return record;
+}
+
+const std::vector<TpjHisRec>& TpjHistory::Records() const
+{
+    for (size_t i = 0; i < FSources.size(); ++i)
+        Bring(i);
+    return FRecords;
+}
+
+std::string TpjHistory::ActionWord(int32_t i) const
+{
+    const size_t k = static_cast<size_t>(i);
+    if (!Pending(k))
+        return FRecords.at(k).Action.substr(0, 6);
+    // The chain runs from the first byte: the first six decode on their own.
+    return DecodeItem(PendingBytes(k).substr(0, 6), FSources[k].Length);
+}
+
+std::string TpjHistory::ActionOf(int32_t i) const
+{
+    const size_t k = static_cast<size_t>(i);
+    if (!Pending(k))
+        return FRecords.at(k).Action;
+    return DecodeItem(PendingBytes(k), FSources[k].Length);
+}
+
+void TpjHistory::AddRecord(TpjHisRec record)
+{
+    FRecords.push_back(std::move(record));
+    if (!FSources.empty())
+        FSources.emplace_back();
+}
+
+void TpjHistory::ClearRecords()
+{
+    FRecords.clear();
+    FSources.clear();
 }
 
 int32_t TpjHistory::IndexOfFile(int32_t fileId) const
@@ -16,6 +75,26 @@ int32_t TpjHistory::IndexOfFile(int32_t fileId) const
     return -1;
 }
 
+bool TpjHistory::SameAs(const TpjHistory& other) const
+{
+    if (Date != other.Date || Remark != other.Remark || Count() != other.Count())
+        return false;
+    for (size_t i = 0; i < FRecords.size(); ++i) {
+        const TpjHisRec& x = FRecords[i];
+        const TpjHisRec& y = other.FRecords[i];
+        if (x.FileId != y.FileId || x.FileName != y.FileName)
+            return false;
+        // Encoded bytes of equal length are equal exactly when the texts are.
+        const bool same = Pending(i) && other.Pending(i)
+                              ? FSources[i].Length == other.FSources[i].Length &&
+                                    PendingBytes(i) == other.PendingBytes(i)
+                              : ActionOf(static_cast<int32_t>(i)) == other.ActionOf(static_cast<int32_t>(i));
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
 const TVersionSum* TpjHistory::SumOf(int32_t fileId) const
 {
     for (const TVersionSum& sum : Sums)
@@ -24,11 +103,13 @@ const TVersionSum* TpjHistory::SumOf(int32_t fileId) const
     return nullptr;
 }
 
-bool TpjHistory::LoadFromStream(TMemoryStream& stream)
+bool TpjHistory::LoadFromStream(TMemoryStream& stream, std::shared_ptr<const std::string> source)
 {
     Remark.clear();
-    FRecords.clear();
+    ClearRecords();
+    FSource.reset();
     stream.ResetTruncated();
+    const bool lazy = source && source.get() == &std::as_const(stream).Data();
     try {
         if (ReadStr(stream) != Signature || ReadInt(stream) > Version)
             return false;
@@ -48,14 +129,29 @@ bool TpjHistory::LoadFromStream(TMemoryStream& stream)
             TpjHisRec record;
             record.FileId = ReadInt(stream);
             record.FileName = ReadStr(stream);
-            record.Action = ReadStr(stream);
+            if (lazy) {
+                TActionSource at;
+                std::string_view body = SkipStr(stream, at.Length);
+                at.Offset = stream.Position() - body.size();
+                at.Pending = true;
+                FSources.push_back(at);
+            } else {
+                record.Action = ReadStr(stream);
+            }
             FRecords.push_back(std::move(record));
         }
     } catch (const EConvertError&) {
+        ClearRecords();
         return false;
     }
     // An item cut short by the end of the data would give a wrong report or path.
-    return !stream.Truncated();
+    if (stream.Truncated()) {
+        ClearRecords();
+        return false;
+    }
+    if (lazy)
+        FSource = std::move(source);
+    return true;
 }
 
 void TpjHistory::SaveToStream(TMemoryStream& stream) const
@@ -67,9 +163,16 @@ void TpjHistory::SaveToStream(TMemoryStream& stream) const
     for (const std::string& line : Remark)
         WriteStr(stream, line);
     WriteNum(stream, static_cast<double>(FRecords.size()));
-    for (const TpjHisRec& record : FRecords) {
+    for (size_t i = 0; i < FRecords.size(); ++i) {
+        const TpjHisRec& record = FRecords[i];
         WriteNum(stream, record.FileId);
         WriteStr(stream, record.FileName);
-        WriteStr(stream, record.Action);
+        if (Pending(i)) {
+            // The item as read: its length field and the encoded bytes, which WriteStr would
+            // give again for the decoded text.
+            stream.Write(std::string_view(*FSource).substr(FSources[i].Offset - 4, FSources[i].Length + 4));
+        } else {
+            WriteStr(stream, record.Action);
+        }
     }
 }
