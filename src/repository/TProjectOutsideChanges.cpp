@@ -11,6 +11,7 @@
 #include "platform/EFileError.h"
 #include "platform/FileCopy.h"
 #include "platform/FileHelpers.h"
+#include "platform/StatMany.h"
 #include "platform/TPrompter.h"
 #include "platform/WorkingFile.h"
 #include "repository/TProjects.h"
@@ -36,15 +37,16 @@ enum class TChange { None, Missing, Content };
 // Missing, whatever the state; or, checked in or marked for deletion, different from the
 // stored copy. With a cache, a file whose identity is unchanged since it was last found
 // equal is not read.
-TChange ChangeOf(const TpjFile& file, TStatCache* cache = nullptr)
+TChange ChangeOf(const TpjFile& file, TStatCache* cache = nullptr, const TPathStat* workingStat = nullptr)
 {
     const bool compared = file.State == fsIn || file.State == fsDelete;
     if (cache && compared) {
         bool missing = false;
-        const bool same = cache->SameContent(file.Owner->Id, file.Id, file.FileName, file.StoredPath(), &missing);
+        const bool same =
+            cache->SameContent(file.Owner->Id, file.Id, file.FileName, file.StoredPath(), &missing, workingStat);
         return missing ? TChange::Missing : same ? TChange::None : TChange::Content;
     }
-    if (!FileExists(file.FileName))
+    if (workingStat ? !(workingStat->Found && S_ISREG(workingStat->St.st_mode)) : !FileExists(file.FileName))
         return TChange::Missing;
     if (!compared)
         return TChange::None;
@@ -70,10 +72,16 @@ TFound Detect(const TProject& project, const std::set<int32_t>& skip)
     TFound found;
     std::vector<int32_t> ids;
     ids.reserve(static_cast<size_t>(count));
+    // Every working file's status first, several at a time; each is taken before anything
+    // of that file is read.
+    const std::vector<TPathStat> stats = StatMany(static_cast<size_t>(count), [&](size_t i) -> const std::string& {
+        return project.Files(static_cast<int32_t>(i))->FileName;
+    });
     for (int32_t i = 0; i < count; ++i) {
         const TpjFile* file = project.Files(i);
         ids.push_back(file->Id);
-        const TChange change = skip.count(file->Id) ? TChange::None : ChangeOf(*file, &cache);
+        const TChange change =
+            skip.count(file->Id) ? TChange::None : ChangeOf(*file, &cache, &stats[static_cast<size_t>(i)]);
         if (change != TChange::None)
             found.Changed.push_back(file);
         if (change == TChange::Missing)

@@ -3,12 +3,12 @@
 #include "platform/AtomicWrite.h"
 #include "platform/EFileError.h"
 #include "platform/FileHelpers.h"
+#include "platform/StatMany.h"
 #include "repository/TXxHash64.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -16,61 +16,70 @@
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'V', 'S', 'T', 'A', 'T', '2', '\n'};
+// Magic and record count; then the records; then the XXH64 of all before it.
+constexpr size_t kHeader = sizeof kMagic + 8;
+constexpr size_t kIdentityBytes = 7 * 8;
+// Key, path checksum, three identities, limit.
+constexpr size_t kRecord = 8 + 8 + 3 * kIdentityBytes + 16;
 
-void Put(std::string& out, uint64_t value)
+void Put64(std::string& out, uint64_t value)
 {
+    char bytes[8];
     for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    out.append(bytes, 8);
 }
 
-class TReader {
-public:
-    explicit TReader(std::string_view data) : FData(data) {}
-    bool Get(uint64_t& value)
-    {
-        if (FData.size() - FPos < 8)
-            return false;
-        value = 0;
-        for (int i = 0; i < 8; ++i)
-            value |= static_cast<uint64_t>(static_cast<unsigned char>(FData[FPos + i])) << (8 * i);
-        FPos += 8;
-        return true;
-    }
-    bool Get(int64_t& value)
-    {
-        uint64_t v = 0;
-        if (!Get(v))
-            return false;
-        value = static_cast<int64_t>(v);
-        return true;
-    }
-    bool Get(std::string& text, uint64_t length)
-    {
-        if (FData.size() - FPos < length)
-            return false;
-        text.assign(FData, FPos, length);
-        FPos += length;
-        return true;
-    }
-    size_t Position() const { return FPos; }
-
-private:
-    std::string_view FData;
-    size_t FPos = 0;
-};
+uint64_t Get64(const char* at)
+{
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(at[i]);
+    return value;
+}
 
 void PutIdentity(std::string& out, const TStatCache::TIdentity& id)
 {
     for (uint64_t v : {id.Size, id.Inode, id.Device})
-        Put(out, v);
+        Put64(out, v);
     for (int64_t v : {id.ModSec, id.ModNsec, id.ChangeSec, id.ChangeNsec})
-        Put(out, static_cast<uint64_t>(v));
+        Put64(out, static_cast<uint64_t>(v));
 }
 
-bool GetIdentity(TReader& in, TStatCache::TIdentity& id)
+TStatCache::TIdentity GetIdentity(const char* at)
 {
-    return in.Get(id.Size) && in.Get(id.Inode) && in.Get(id.Device) && in.Get(id.ModSec) && in.Get(id.ModNsec) &&
-           in.Get(id.ChangeSec) && in.Get(id.ChangeNsec);
+    TStatCache::TIdentity id;
+    id.Size = Get64(at);
+    id.Inode = Get64(at + 8);
+    id.Device = Get64(at + 16);
+    id.ModSec = static_cast<int64_t>(Get64(at + 24));
+    id.ModNsec = static_cast<int64_t>(Get64(at + 32));
+    id.ChangeSec = static_cast<int64_t>(Get64(at + 40));
+    id.ChangeNsec = static_cast<int64_t>(Get64(at + 48));
+    return id;
+}
+
+void PutRecord(std::string& out, TStatCache::TKey key, const TStatCache::TEntry& e)
+{
+    Put64(out, key);
+    Put64(out, e.PathHash);
+    PutIdentity(out, e.Working);
+    PutIdentity(out, e.Stored);
+    PutIdentity(out, e.Folder);
+    Put64(out, static_cast<uint64_t>(e.LimitSec));
+    Put64(out, static_cast<uint64_t>(e.LimitNsec));
+}
+
+TStatCache::TEntry GetRecord(const char* at)
+{
+    TStatCache::TEntry e;
+    e.PathHash = Get64(at + 8);
+    e.Working = GetIdentity(at + 16);
+    e.Stored = GetIdentity(at + 16 + kIdentityBytes);
+    e.Folder = GetIdentity(at + 16 + 2 * kIdentityBytes);
+    e.LimitSec = static_cast<int64_t>(Get64(at + 16 + 3 * kIdentityBytes));
+    e.LimitNsec = static_cast<int64_t>(Get64(at + 24 + 3 * kIdentityBytes));
+    return e;
 }
 
 bool Before(int64_t sec, int64_t nsec, int64_t limitSec, int64_t limitNsec)
@@ -108,7 +117,10 @@ void TStatCache::Load()
     clock_gettime(CLOCK_REALTIME_COARSE, &now);
     FLimitSec = now.tv_sec;
     FLimitNsec = now.tv_nsec;
-    FEntries.clear();
+    FData.clear();
+    FCount = 0;
+    FChanged.clear();
+    FFolders.clear();
     FDirty = false;
     std::string data;
     try {
@@ -118,37 +130,61 @@ void TStatCache::Load()
     } catch (const std::exception&) {
         return;
     }
-    // Magic, entry count, entries, and the XXH64 of all before it.
-    if (data.size() < sizeof kMagic + 16 || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
+    if (data.size() < kHeader + 8 || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0)
         return;
-    const std::string_view body(data.data(), data.size() - 8);
-    TReader tail(std::string_view(data).substr(data.size() - 8));
-    uint64_t sum = 0;
-    if (!tail.Get(sum) || sum != TXxHash64::Hash(body))
+    const uint64_t count = Get64(data.data() + sizeof kMagic);
+    if (count > (data.size() - kHeader - 8) / kRecord || data.size() != kHeader + count * kRecord + 8)
         return;
-    TReader in(body);
-    std::string magic;
-    uint64_t count = 0;
-    if (!in.Get(magic, sizeof kMagic) || !in.Get(count))
+    if (Get64(data.data() + data.size() - 8) != TXxHash64::Hash(std::string_view(data.data(), data.size() - 8)))
         return;
-    // Each entry takes at least its fixed part: a count the data cannot hold is damage.
-    constexpr uint64_t kEntryBytes = 8 * 2 + 7 * 8 * 3 + 16;
-    if (count > body.size() / kEntryBytes)
-        return;
-    std::unordered_map<TKey, TEntry> entries;
-    entries.reserve(static_cast<size_t>(count));
-    for (uint64_t i = 0; i < count; ++i) {
-        uint64_t key = 0;
-        TEntry entry;
-        if (!in.Get(key) || !in.Get(entry.PathHash) || !GetIdentity(in, entry.Working) ||
-            !GetIdentity(in, entry.Stored) || !GetIdentity(in, entry.Folder) || !in.Get(entry.LimitSec) ||
-            !in.Get(entry.LimitNsec))
+    // Looked up by halving: the keys must rise.
+    for (size_t i = 1; i < count; ++i)
+        if (Get64(data.data() + kHeader + i * kRecord) <= Get64(data.data() + kHeader + (i - 1) * kRecord))
             return;
-        entries.insert_or_assign(key, entry);
+    FData = std::move(data);
+    FCount = static_cast<size_t>(count);
+}
+
+TStatCache::TKey TStatCache::KeyAt(size_t record) const
+{
+    return Get64(FData.data() + kHeader + record * kRecord);
+}
+
+size_t TStatCache::LowerBound(TKey key) const
+{
+    size_t low = 0, high = FCount;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (KeyAt(middle) < key)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    if (in.Position() != body.size())
-        return;
-    FEntries = std::move(entries);
+    return low;
+}
+
+std::optional<TStatCache::TEntry> TStatCache::Find(TKey key) const
+{
+    if (auto it = FChanged.find(key); it != FChanged.end())
+        return it->second;
+    const size_t at = LowerBound(key);
+    if (at < FCount && KeyAt(at) == key)
+        return GetRecord(FData.data() + kHeader + at * kRecord);
+    return std::nullopt;
+}
+
+void TStatCache::Put(TKey key, const TEntry& entry)
+{
+    FChanged[key] = entry;
+    FDirty = true;
+}
+
+void TStatCache::Forget(TKey key)
+{
+    if (Find(key)) {
+        FChanged[key] = std::nullopt;
+        FDirty = true;
+    }
 }
 
 bool TStatCache::Older(const TIdentity& id, const TEntry& entry) const
@@ -179,19 +215,19 @@ const TStatCache::TIdentity& TStatCache::FolderOf(const std::string& stored)
     return it->second;
 }
 
-void TStatCache::Forget(const TKey& key)
-{
-    if (FEntries.erase(key))
-        FDirty = true;
-}
-
 bool TStatCache::SameContent(int32_t projectId, int32_t fileId, const std::string& working, const std::string& stored,
-                             bool* workingMissing)
+                             bool* workingMissing, const platform::TPathStat* workingStat)
 {
     // Every identity is taken before the contents are read: a change after that alters the
     // change time, which the next check then sees.
     struct stat ws{}, ss{};
-    const bool workingThere = !working.empty() && ::stat(working.c_str(), &ws) == 0 && S_ISREG(ws.st_mode);
+    bool workingThere = false;
+    if (workingStat) {
+        ws = workingStat->St;
+        workingThere = workingStat->Found && S_ISREG(ws.st_mode);
+    } else {
+        workingThere = !working.empty() && ::stat(working.c_str(), &ws) == 0 && S_ISREG(ws.st_mode);
+    }
     if (workingMissing) {
         *workingMissing = !workingThere;
         if (!workingThere)
@@ -199,48 +235,48 @@ bool TStatCache::SameContent(int32_t projectId, int32_t fileId, const std::strin
     }
     const TKey key = KeyOf(projectId, fileId);
     const TIdentity& folder = FolderOf(stored);
-    auto it = FEntries.find(key);
-    if (workingThere && it != FEntries.end()) {
-        TEntry& e = it->second;
-        if (e.PathHash == PathHashOf(working) && Trusted(e) && e.Working == TIdentity::Of(ws)) {
-            // The stored copy's folder as it was: the stored copy was not replaced.
-            if (folder.Inode != 0 && e.Folder == folder && Older(e.Folder, e))
-                return true;
-            if (::stat(stored.c_str(), &ss) == 0 && S_ISREG(ss.st_mode) && e.Stored == TIdentity::Of(ss)) {
-                // Proved again under the folder as it is now: from now on by the folder.
-                TEntry renewed = e;
-                renewed.Folder = folder;
-                renewed.LimitSec = FLimitSec;
-                renewed.LimitNsec = FLimitNsec;
-                if (folder.Inode != 0 && Older(folder, renewed)) {
-                    e = std::move(renewed);
-                    FDirty = true;
-                }
-                return true;
-            }
+    const std::optional<TEntry> entry = workingThere ? Find(key) : std::nullopt;
+    if (entry && entry->PathHash == PathHashOf(working) && Trusted(*entry) && entry->Working == TIdentity::Of(ws)) {
+        // The stored copy's folder as it was: the stored copy was not replaced.
+        if (folder.Inode != 0 && entry->Folder == folder && Older(entry->Folder, *entry))
+            return true;
+        if (::stat(stored.c_str(), &ss) == 0 && S_ISREG(ss.st_mode) && entry->Stored == TIdentity::Of(ss)) {
+            // Proved again under the folder as it is now: from now on by the folder.
+            TEntry renewed = *entry;
+            renewed.Folder = folder;
+            renewed.LimitSec = FLimitSec;
+            renewed.LimitNsec = FLimitNsec;
+            if (folder.Inode != 0 && Older(folder, renewed))
+                Put(key, renewed);
+            return true;
         }
     }
     const bool known = workingThere && ::stat(stored.c_str(), &ss) == 0 && S_ISREG(ss.st_mode);
     const bool same = platform::SameFileContent(working, stored);
-    if (same && known) {
-        FEntries[key] = {PathHashOf(working), TIdentity::Of(ws), TIdentity::Of(ss), folder, FLimitSec, FLimitNsec};
-        FDirty = true;
-    } else {
+    if (same && known)
+        Put(key, {PathHashOf(working), TIdentity::Of(ws), TIdentity::Of(ss), folder, FLimitSec, FLimitNsec});
+    else
         Forget(key);
-    }
     return same;
 }
 
 template <class TKeep> void TStatCache::SaveKeeping(int32_t projectId, const TKeep& keep)
 {
-    for (auto it = FEntries.begin(); it != FEntries.end();) {
-        if (static_cast<int32_t>(it->first >> 32) == projectId && !keep(static_cast<int32_t>(it->first & 0xFFFFFFFF))) {
-            it = FEntries.erase(it);
+    const TKey first = KeyOf(projectId, 0) & ~TKey(0xFFFFFFFF);
+    const TKey last = first | TKey(0xFFFFFFFF);
+    auto fileOf = [](TKey key) { return static_cast<int32_t>(static_cast<uint32_t>(key & 0xFFFFFFFF)); };
+    for (size_t i = LowerBound(first); i < FCount && KeyAt(i) <= last; ++i) {
+        const TKey key = KeyAt(i);
+        if (!keep(fileOf(key)) && !FChanged.count(key)) {
+            FChanged[key] = std::nullopt;
             FDirty = true;
-        } else {
-            ++it;
         }
     }
+    for (auto& [key, entry] : FChanged)
+        if (entry && key >= first && key <= last && !keep(fileOf(key))) {
+            entry.reset();
+            FDirty = true;
+        }
     if (!FDirty)
         return;
     try {
@@ -263,26 +299,42 @@ void TStatCache::Save(int32_t projectId, std::vector<int32_t> keep)
 
 void TStatCache::Write()
 {
-    // In key order, so that the same entries always give the same bytes.
-    std::vector<TKey> keys;
-    keys.reserve(FEntries.size());
-    for (const auto& item : FEntries)
-        keys.push_back(item.first);
-    std::sort(keys.begin(), keys.end());
+    // The records read and the changes merged in key order, so that the same entries always
+    // give the same bytes.
+    std::vector<TKey> changed;
+    changed.reserve(FChanged.size());
+    for (const auto& item : FChanged)
+        changed.push_back(item.first);
+    std::sort(changed.begin(), changed.end());
     std::string out(kMagic, sizeof kMagic);
-    out.reserve(sizeof kMagic + 16 + keys.size() * (8 * 2 + 7 * 8 * 3 + 16));
-    Put(out, keys.size());
-    for (const TKey key : keys) {
-        const TEntry& e = FEntries.at(key);
-        Put(out, key);
-        Put(out, e.PathHash);
-        PutIdentity(out, e.Working);
-        PutIdentity(out, e.Stored);
-        PutIdentity(out, e.Folder);
-        Put(out, static_cast<uint64_t>(e.LimitSec));
-        Put(out, static_cast<uint64_t>(e.LimitNsec));
+    out.reserve(kHeader + (FCount + changed.size()) * kRecord + 8);
+    Put64(out, 0); // the count, filled in below
+    uint64_t count = 0;
+    size_t i = 0, c = 0;
+    while (i < FCount || c < changed.size()) {
+        const TKey readKey = i < FCount ? KeyAt(i) : ~TKey(0);
+        if (c < changed.size() && changed[c] <= readKey) {
+            if (const std::optional<TEntry>& entry = FChanged.at(changed[c])) {
+                PutRecord(out, changed[c], *entry);
+                ++count;
+            }
+            if (changed[c] == readKey)
+                ++i; // replaced or forgotten
+            ++c;
+        } else {
+            out.append(FData, kHeader + i * kRecord, kRecord);
+            ++count;
+            ++i;
+        }
     }
-    Put(out, TXxHash64::Hash(out));
+    std::string counted;
+    Put64(counted, count);
+    out.replace(sizeof kMagic, 8, counted);
+    Put64(out, TXxHash64::Hash(out));
     platform::WriteFileAtomic(FPath, out, 0644);
+    // What was written is what is read from now on.
+    FData = std::move(out);
+    FCount = static_cast<size_t>(count);
+    FChanged.clear();
     FDirty = false;
 }

@@ -15,13 +15,16 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
 
-struct stat;
+namespace platform {
+struct TPathStat;
+}
 
 class TStatCache {
 public:
@@ -53,32 +56,42 @@ public:
     // trusted, else by reading both (errors of the reading propagate, as from
     // SameFileContent). An equal pair is recorded, an unequal one forgotten. With
     // workingMissing, a working path that is no regular file gives false and sets it
-    // (one look at the file for both questions).
+    // (one look at the file for both questions). workingStat: the working file's status
+    // when it was already taken (before anything of it was read).
     bool SameContent(int32_t projectId, int32_t fileId, const std::string& working, const std::string& stored,
-                     bool* workingMissing = nullptr);
+                     bool* workingMissing = nullptr, const platform::TPathStat* workingStat = nullptr);
     // Writes the cache file when entries changed, leaving out the entries of the project
     // whose files are not in keep. A failed write is dropped: the cache only saves work.
     void Save(int32_t projectId, const std::set<int32_t>& keep);
     void Save(int32_t projectId, std::vector<int32_t> keep);
 
-    // Internal, for tests that make entries of their own.
-    std::unordered_map<TKey, TEntry>& Entries() { return FEntries; }
+    // The entry of a file, if there is one; and, for tests that make entries of their own,
+    // putting one and writing the cache.
+    std::optional<TEntry> Find(TKey key) const;
+    void Put(TKey key, const TEntry& entry);
     void Write();
 
     static constexpr const char* FileName = "projects.stat";
 
 private:
+    // The cache file as read: its records, of one size and in key order, are looked up where
+    // they lie (a large project's cache is not taken apart for the few entries that change).
+    std::string FData;
+    size_t FCount = 0;
+    // Entries put or forgotten (no value) since it was read.
+    std::unordered_map<TKey, std::optional<TEntry>> FChanged;
     std::string FPath;
-    std::unordered_map<TKey, TEntry> FEntries;
     int64_t FLimitSec = 0, FLimitNsec = 0;
     bool FDirty = false;
     // The identities of the stored copies' folders, each taken once per check, at its first
     // use (before the stored copies in it are looked at).
     std::map<std::string, TIdentity, std::less<>> FFolders;
 
+    TKey KeyAt(size_t record) const;
+    size_t LowerBound(TKey key) const;
     bool Trusted(const TEntry& entry) const;
     bool Older(const TIdentity& id, const TEntry& entry) const;
     const TIdentity& FolderOf(const std::string& stored);
-    void Forget(const TKey& key);
+    void Forget(TKey key);
     template <class TKeep> void SaveKeeping(int32_t projectId, const TKeep& keep);
 };

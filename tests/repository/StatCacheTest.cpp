@@ -16,6 +16,8 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 using namespace platform;
 
@@ -170,13 +172,16 @@ TEST(StatCache, TheRacyCaseIsComparedByContent)
         SetModTime(r.A(), time);
         TStatCache cache(r.CacheFile());
         cache.Load();
-        TStatCache::TEntry& entry = cache.Entries().at(TStatCache::KeyOf(r.P->Id, r.Ids[0]));
+        const TStatCache::TKey key = TStatCache::KeyOf(r.P->Id, r.Ids[0]);
+        ASSERT_TRUE(cache.Find(key)) << c.name;
+        TStatCache::TEntry entry = *cache.Find(key);
         entry.PathHash = TStatCache::PathHashOf(c.otherPath ? r.Box.WorkFile("elsewhere.c") : r.A());
         entry.Working = IdentityOf(r.A());
         entry.Stored = IdentityOf(r.P->FindFile(r.Ids[0])->StoredPath());
         const int64_t limit = std::max(entry.Working.ChangeSec, entry.Working.ModSec);
         entry.LimitSec = c.limitAtModTime ? time.tv_sec : limit + 1;
         entry.LimitNsec = c.limitAtModTime ? time.tv_nsec : 0;
+        cache.Put(key, entry);
         cache.Write();
         if (c.changeFound) {
             r.ExpectOnlyAChanged(c.name);
@@ -255,4 +260,53 @@ TEST(StatCache, ACheckedOutFileEditedKeepingSizeAndTimeIsShownEdited)
     WriteTestFile(r.A(), "AAAA\n");
     SetModTime(r.A(), time);
     EXPECT_TRUE(status().Edited);
+}
+
+// Entries put, replaced and left out come back from the file as they were left, whatever
+// mix of entries read and entries changed the file was written from.
+TEST(StatCache, TheCacheFileKeepsWhatWasPutAndDropsWhatWasLeftOut)
+{
+    TRepoSandbox box;
+    const std::string file = box.Program() + TStatCache::FileName;
+    auto entry = [](uint64_t mark) {
+        TStatCache::TEntry e;
+        e.PathHash = mark;
+        e.Working.Inode = mark + 1;
+        e.LimitSec = static_cast<int64_t>(mark);
+        return e;
+    };
+    using K = TStatCache;
+    {
+        TStatCache cache(file);
+        cache.Load();
+        for (auto [project, id, mark] : {std::tuple{1, 1, 11u}, {1, 2, 12u}, {2, 1, 21u}, {1, 7, 17u}})
+            cache.Put(K::KeyOf(project, id), entry(mark));
+        cache.Write();
+    }
+    {
+        TStatCache cache(file);
+        cache.Load();
+        ASSERT_TRUE(cache.Find(K::KeyOf(1, 2)));
+        EXPECT_EQ(cache.Find(K::KeyOf(1, 2))->Working.Inode, 13u);
+        cache.Put(K::KeyOf(1, 3), entry(13));  // new, between two read ones
+        cache.Put(K::KeyOf(2, 1), entry(99));  // replaced
+        cache.Put(K::KeyOf(1, 9), entry(19));  // new, then left out
+        cache.Save(1, std::vector<int32_t>{1, 3, 7}); // 2 and 9 are no longer in project 1
+    }
+    const std::string bytes = ReadTestFile(file);
+    TStatCache cache(file);
+    cache.Load();
+    struct Case {
+        int project, id;
+        uint64_t mark; // 0: no entry
+    } cases[] = {{1, 1, 11}, {1, 2, 0}, {1, 3, 13}, {1, 7, 17}, {1, 9, 0}, {2, 1, 99}, {2, 2, 0}, {3, 1, 0}};
+    for (const Case& c : cases) {
+        const auto found = cache.Find(K::KeyOf(c.project, c.id));
+        EXPECT_EQ(found.has_value(), c.mark != 0) << c.project << "/" << c.id;
+        if (found && c.mark)
+            EXPECT_EQ(found->PathHash, c.mark) << c.project << "/" << c.id;
+    }
+    // Nothing changed: the same bytes.
+    cache.Write();
+    EXPECT_EQ(ReadTestFile(file), bytes);
 }
