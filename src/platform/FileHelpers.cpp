@@ -179,8 +179,18 @@ std::string ReadWholeFile(const std::string& path)
         throw EFileError(EFileError::TKind::Open, path, errno);
     struct stat st{};
     std::string data;
-    if (fstat(fd.Fd, &st) == 0 && st.st_size > 0)
-        data.reserve(static_cast<size_t>(st.st_size));
+    // Read straight into the text at the size the file has, then on in blocks for anything
+    // it gained meanwhile.
+    if (fstat(fd.Fd, &st) == 0 && st.st_size > 0) {
+        data.resize(static_cast<size_t>(st.st_size));
+        const size_t n = ReadBlock(fd.Fd, data.data(), data.size(), path);
+        char more = 0;
+        if (n < data.size() || ReadBlock(fd.Fd, &more, 1, path) == 0) {
+            data.resize(n);
+            return data;
+        }
+        data += more;
+    }
     std::unique_ptr<char[]> buffer(new char[kBlockSize]);
     for (;;) {
         size_t n = ReadBlock(fd.Fd, buffer.get(), kBlockSize, path);

@@ -22,9 +22,9 @@ void TCheckInJournal::AddRename(const std::string& temp, const std::string& targ
     Entries.push_back({TStep::Rename, temp, target});
 }
 
-void TCheckInJournal::AddAppend(const std::string& temp, const std::string& target)
+void TCheckInJournal::AddAppend(const std::string& target, const std::string& patch)
 {
-    Entries.push_back({TStep::Append, temp, target});
+    Entries.push_back({TStep::Append, target, patch});
 }
 
 namespace {
@@ -43,7 +43,12 @@ bool TCheckInJournal::StaysInside(const std::string& projectFolder) const
     // projectFolder is <program folder>database/<id>/: the catalogue files lie two up.
     const std::string program = Normal(projectFolder + "../../");
     for (const TEntry& entry : Entries) {
-        if (entry.Step != TStep::Rename && entry.Step != TStep::Append)
+        if (entry.Step == TStep::Append) {
+            if (Normal(entry.A) != Normal(projectFolder + "History.bin"))
+                return false;
+            continue;
+        }
+        if (entry.Step != TStep::Rename)
             continue;
         const std::string target = Normal(entry.B);
         const std::string temp = Normal(entry.A);
@@ -54,8 +59,6 @@ bool TCheckInJournal::StaysInside(const std::string& projectFolder) const
         const bool inProject = folder == project;
         const bool catalogue = folder == program && (name == "projects.bin" || name == "projects.chk");
         if (!inProject && !catalogue)
-            return false;
-        if (entry.Step == TStep::Append && (!inProject || name != "History.bin"))
             return false;
         const std::string prefix = "." + name + TempMarker;
         if (ExtractFileName(temp).compare(0, prefix.size(), prefix) != 0)
@@ -123,14 +126,9 @@ void TCheckInJournal::Replay() const
     std::set<std::string> folders;
     for (const TEntry& entry : Entries) {
         if (entry.Step == TStep::Append) {
-            if (PathExists(entry.A)) {
-                THistoryAppend patch;
-                if (patch.Load(ReadWholeFile(entry.A)))
-                    patch.ApplyTo(entry.B);
-                if (io::Unlink(entry.A) != 0)
-                    throw EFileError(EFileError::TKind::Write, entry.A, errno);
-            }
-            folders.insert(ExtractFilePath(entry.B));
+            THistoryAppend patch;
+            if (patch.Load(entry.B))
+                patch.ApplyTo(entry.A);
             continue;
         }
         if (entry.Step != TStep::Rename)

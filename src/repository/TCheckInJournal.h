@@ -18,33 +18,33 @@
 
 class TCheckInJournal {
 public:
-    // Append: the temporary file holds a THistoryAppend for the history file, applied in
-    // place (a new record at its end and its header's count), then removed.
+    // Append: a THistoryAppend (a new record at the history file's end and its header's
+    // count), carried in the journal itself and applied in place.
     enum class TStep { Rename = 1, MakeReadOnly = 2, MakeWritable = 3, Append = 4 };
     struct TEntry {
         TStep Step;
-        std::string A; // Rename, Append: the temporary file; otherwise the path
-        std::string B; // Rename, Append: the target
+        std::string A; // Rename: the temporary file; otherwise the path (Append: the target)
+        std::string B; // Rename: the target; Append: the patch (THistoryAppend::Save)
     };
 
     std::vector<TEntry> Entries;
 
     void AddRename(const std::string& temp, const std::string& target);
-    void AddAppend(const std::string& temp, const std::string& target);
+    void AddAppend(const std::string& target, const std::string& patch);
 
     // Writes the journal file durably. Throws EFileError.
     void Write(const std::string& path) const;
     // False when the file is missing or not an intact journal.
     bool Read(const std::string& path);
-    // Carries out every rename and append in order; those whose temporary file is gone were
-    // done before. An append whose patch is damaged or does not fit its target is not
-    // carried out (the check file then tells the history's state). Throws EFileError when a
-    // rename or an append fails.
+    // Carries out every rename and append in order: renames whose temporary file is gone
+    // were done before; an append is written again (it gives the same bytes), unless its
+    // patch is damaged or does not fit its target (the check file then tells the history's
+    // state). Throws EFileError when a rename or an append fails.
     void Replay() const;
     // True when every rename stays where a check-in of the project folder writes: its
     // target in the project folder or one of the catalogue files, its temporary file a
     // temporary of that target in the same folder ("..", "." and links by name resolved);
-    // and every append targets the project's history file in the same way.
+    // and every append targets the project's history file.
     bool StaysInside(const std::string& projectFolder) const;
 
     // Completes or undoes an interrupted check-in of the project folder (with its trailing

@@ -63,9 +63,14 @@ bool WriteAt(int fd, uint64_t offset, const std::string& bytes)
 
 bool THistoryAppend::ApplyTo(const std::string& path) const
 {
-    const int fd = io::Open(path, O_RDWR);
-    if (fd < 0)
+    // Never through a link, never into anything but a regular file; a file that is not
+    // there any more is not made again.
+    const int fd = io::Open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ELOOP)
+            return false;
         throw EFileError(EFileError::TKind::Open, path, errno);
+    }
     struct TCloser {
         int Fd;
         ~TCloser() { io::Close(Fd); }
@@ -73,7 +78,7 @@ bool THistoryAppend::ApplyTo(const std::string& path) const
     struct stat st{};
     if (fstat(fd, &st) != 0)
         throw EFileError(EFileError::TKind::Read, path, errno);
-    if (static_cast<uint64_t>(st.st_size) < Offset)
+    if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) < Offset)
         return false;
     // The record before the old end is the one the patch was made after; neither a partial
     // nor a whole earlier application of the patch touches it.

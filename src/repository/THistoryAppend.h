@@ -3,9 +3,9 @@
 // same length as the header it replaces), and a guard, the length and checksum of the bytes
 // just before the old end (the last record), which must still be there.
 //
-// It is written as a temporary file of the history file, which the check-in journal names.
-// Applying it can be repeated: it writes the same bytes at the same places and sets the same
-// length, so a process stopped part-way is completed by applying it again.
+// The check-in journal carries it. Applying it can be repeated: it writes the same bytes at
+// the same places and sets the same length, so a process stopped part-way is completed by
+// applying it again.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,9 @@ public:
     // False when bytes is not an intact patch.
     bool Load(const std::string& bytes);
     // Writes the patch into the file at path and flushes it. False, with nothing written,
-    // when the file is not the one the patch was made for (shorter than Offset, or the
-    // guarded bytes differ). Throws EFileError when the file cannot be read or written.
+    // when the file is not the one the patch was made for (missing, a link or not a regular
+    // file, shorter than Offset, or the guarded bytes differ). Throws EFileError when the
+    // file cannot be read or written.
     bool ApplyTo(const std::string& path) const;
 
     static constexpr const char* Signature = "QuarvelHistoryAppend";

@@ -363,9 +363,13 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
     try {
         std::string historyBytes;
         appended = BuildHistoryAppend(historyBytes, checkBytes);
-        if (!appended)
+        if (!appended) {
             BuildHistoryFiles(historyBytes, checkBytes);
-        batch.Stage(HistoryPath(), historyBytes, 0644);
+            batch.Stage(HistoryPath(), historyBytes, 0644);
+        } else {
+            // The patch travels in the journal, which is flushed before it counts.
+            journal.AddAppend(HistoryPath(), historyBytes);
+        }
         batch.Stage(HistoryCheckPath(), checkBytes, 0644);
         // The catalogue's check file is renamed before the catalogue it accepts.
         const std::string catalogue = Owner->BuildCatalogue();
@@ -375,12 +379,8 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
         batch.Flush();
         KeepUnreadableHistoryAside();
         Owner->KeepUnreadableCatalogueAside();
-        for (const auto& item : batch.Items()) {
-            if (appended && item.Target == HistoryPath())
-                journal.AddAppend(item.TempPath, item.Target);
-            else
-                journal.AddRename(item.TempPath, item.Target);
-        }
+        for (const auto& item : batch.Items())
+            journal.AddRename(item.TempPath, item.Target);
         journal.Write(journalPath);
     } catch (...) {
         revert();

@@ -172,7 +172,7 @@ TEST(Faults, FailuresWhileCommittingLeaveTheRepositoryAsItWas)
         const char* path;
     } cases[] = {
         {"flush", io::TIoKind::Fsync, ""},
-        {"history write", io::TIoKind::Write, ".History.bin"},
+        {"history check file write", io::TIoKind::Write, ".History.chk"},
         {"catalogue write", io::TIoKind::Write, ".projects.bin"},
         {"journal write", io::TIoKind::Write, ".CheckIn.journal"},
         {"journal rename", io::TIoKind::Rename, "CheckIn.journal"},
@@ -199,4 +199,28 @@ TEST(Faults, FailuresWhileCommittingLeaveTheRepositoryAsItWas)
         ASSERT_TRUE(box.Root->OpenProject("Demo")) << c.name;
         EXPECT_EQ(box.Root->Current()->HistoryCount(), 1) << c.name;
     }
+}
+
+TEST(Faults, AFailingHistoryWriteAfterTheCommitIsCompletedByTheNextStart)
+{
+    // The new record goes into the history file in place after the journal counted the
+    // check-in: a failure there raises, and the journal completes the check-in later.
+    TRepoSandbox box;
+    TProject* p = box.OpenNewProject();
+    auto ids = box.AddWorkFiles(p, {{"a", "a1\n"}});
+    ASSERT_TRUE(p->CheckIn(ids, {"one"}, false));
+    ASSERT_TRUE(p->CheckOut(ids));
+    WriteTestFile(box.WorkFile("a"), "a2\n");
+    {
+        io::TIoHookGuard hook(io::FailNth(io::TIoKind::Write, 1, EIO, "History.bin"));
+        EXPECT_THROW(p->CheckIn(ids, {"two"}, false), EFileError);
+    }
+    box.Restart();
+    ASSERT_TRUE(box.Root->OpenProject("Demo"));
+    p = box.Root->Current();
+    ASSERT_EQ(p->HistoryCount(), 2);
+    EXPECT_EQ(p->HistoryCheckState(), TProject::THistoryCheck::Agrees);
+    bool isText = true;
+    EXPECT_EQ(p->GetVersion(p->Histories(1), ids[0], true, isText), std::optional<std::string>("a1\n"));
+    EXPECT_EQ(p->GetVersion(p->Histories(1), ids[0], false, isText), std::optional<std::string>("a2\n"));
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -183,4 +184,14 @@ TEST(HistoryAppend, APatchIsAppliedAgainAsOftenAsNeededButNeverToAnotherFile)
         EXPECT_EQ(loaded.ApplyTo(path), c.applies) << c.name;
         EXPECT_EQ(ReadTestFile(path), c.after) << c.name;
     }
+
+    // Never through a link in the history file's place, and no history file made anew.
+    const std::string elsewhere = tmp / "elsewhere";
+    WriteTestFile(elsewhere, old);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_FALSE(loaded.ApplyTo(path));
+    EXPECT_FALSE(platform::PathExists(path));
+    ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+    EXPECT_FALSE(loaded.ApplyTo(path));
+    EXPECT_EQ(ReadTestFile(elsewhere), old);
 }

@@ -5,6 +5,8 @@
 
 #include "repository/ERepositoryError.h"
 #include "repository/TCheckInJournal.h"
+#include "repository/THistoryAppend.h"
+#include "repository/TXxHash64.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +76,14 @@ TEST(ProgramFolderInput, AJournalThatLeadsOutOfTheRepositoryIsNotActedOn)
         {"temporary file elsewhere", {{TStep::Rename, "<out>chosen", "<p>0"}}},
         {"a sound rename, then one out", {{TStep::Rename, "<p>.1.qvtmp-1", "<p>1"}, {TStep::Rename, "<out>chosen", "<out>victim"}}},
         {"attributes of a file elsewhere", {{TStep::MakeWritable, "<out>victim", ""}}},
+        {"a record appended to a file elsewhere", {{TStep::Append, "<out>victim", "<patch>"}}},
     };
+    // A patch that would fit the victim.
+    THistoryAppend patch;
+    patch.Offset = 9;
+    patch.Tail = "appended\n";
+    patch.GuardLength = 9;
+    patch.GuardHash = TXxHash64::Hash("precious\n");
     for (const Case& c : cases) {
         TRepoSandbox box;
         TOutside outside(box.Tmp);
@@ -89,6 +98,8 @@ TEST(ProgramFolderInput, AJournalThatLeadsOutOfTheRepositoryIsNotActedOn)
                     *s = outside.Folder + s->substr(5);
                 else if (s->rfind("<p>", 0) == 0)
                     *s = project + s->substr(3);
+                else if (*s == "<patch>")
+                    *s = patch.Save();
             }
             journal.Entries.push_back(e);
         }
