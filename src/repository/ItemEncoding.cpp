@@ -5,19 +5,22 @@
 #include <cstdio>
 #include <limits>
 
-void WriteStr(TMemoryStream& stream, const std::string& text)
+void WriteStr(TMemoryStream& stream, std::string_view text)
 {
     const uint32_t length = static_cast<uint32_t>(text.size());
-    std::string item(4 + text.size(), '\0');
+    // Encoded straight onto the end of the stream's bytes.
+    std::string& data = stream.Data();
+    const size_t at = data.size();
+    data.resize(at + 4 + text.size());
+    char* item = data.data() + at;
     for (int i = 0; i < 4; ++i)
-        item[static_cast<size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
+        item[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
     unsigned char previous = static_cast<unsigned char>(length & 0xFF);
     for (size_t k = 0; k < text.size(); ++k) {
         unsigned char c = static_cast<unsigned char>(text[k]);
         item[4 + k] = static_cast<char>(c ^ previous);
         previous = c;
     }
-    stream.Write(item);
 }
 
 std::string_view SkipStr(TMemoryStream& stream, uint32_t& length)
@@ -54,6 +57,12 @@ std::string FormatNumber(double value)
 {
     if (value == 0)
         return "0";
+    // Whole numbers, the usual case, without the formatted-print machinery.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(value));
+        return std::string(buffer, result.ptr);
+    }
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.0f", value);

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-void WriteStr(TMemoryStream& stream, const std::string& text);
+void WriteStr(TMemoryStream& stream, std::string_view text);
 // A length running past the data ends the string where the data ends; fewer than 4 bytes
 // left give an empty string.
 std::string ReadStr(TMemoryStream& stream);

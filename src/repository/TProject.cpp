@@ -24,16 +24,30 @@ void TProject::IndexFiles() const
     if (FIndexed && FIndexedCount == FFiles.size())
         return;
     FById.clear();
-    FByPath.clear();
     FById.reserve(FFiles.size());
-    FByPath.reserve(FFiles.size());
     // emplace keeps the first of equal keys, as a search in list order finds it.
-    for (const auto& file : FFiles) {
+    for (const auto& file : FFiles)
         FById.emplace(file->Id, file.get());
-        FByPath.emplace(file->FileName, file.get());
-    }
     FIndexedCount = FFiles.size();
     FIndexed = true;
+}
+
+bool TProject::IndexPaths() const
+{
+    if (FPathIndexed && FPathIndexedCount == FFiles.size())
+        return true;
+    constexpr int kScansBeforeIndex = 8;
+    if (FPathScans < kScansBeforeIndex) {
+        ++FPathScans;
+        return false;
+    }
+    FByPath.clear();
+    FByPath.reserve(FFiles.size());
+    for (const auto& file : FFiles)
+        FByPath.emplace(file->FileName, file.get());
+    FPathIndexedCount = FFiles.size();
+    FPathIndexed = true;
+    return true;
 }
 
 TpjFile* TProject::FindFile(int32_t id) const
@@ -45,7 +59,12 @@ TpjFile* TProject::FindFile(int32_t id) const
 
 TpjFile* TProject::FindFileByPath(const std::string& path) const
 {
-    IndexFiles();
+    if (!IndexPaths()) {
+        for (const auto& file : FFiles)
+            if (file->FileName == path)
+                return file.get();
+        return nullptr;
+    }
     auto it = FByPath.find(path);
     return it == FByPath.end() ? nullptr : it->second;
 }
@@ -81,8 +100,11 @@ void TProject::AppendFile(std::unique_ptr<TpjFile> file)
 {
     if (FIndexed && FIndexedCount == FFiles.size()) {
         FById.emplace(file->Id, file.get());
-        FByPath.emplace(file->FileName, file.get());
         ++FIndexedCount;
+    }
+    if (FPathIndexed && FPathIndexedCount == FFiles.size()) {
+        FByPath.emplace(file->FileName, file.get());
+        ++FPathIndexedCount;
     }
     FFiles.push_back(std::move(file));
 }

@@ -226,13 +226,17 @@ private:
     TFileIdentity FCheckIdentity;
     // Lookup maps of the file list; rebuilt when FIndexed is false or the list's length is
     // not the one they were built from.
+    // The path map is built only once paths are looked up more than a few times: a command
+    // that looks up one path in a large project scans the list instead.
     mutable std::unordered_map<int32_t, TpjFile*> FById;
     mutable std::unordered_map<std::string, TpjFile*> FByPath;
-    mutable size_t FIndexedCount = 0;
-    mutable bool FIndexed = false;
+    mutable size_t FIndexedCount = 0, FPathIndexedCount = 0;
+    mutable bool FIndexed = false, FPathIndexed = false;
+    mutable int FPathScans = 0;
 
     void IndexFiles() const;
-    void Unindex() { FIndexed = false; }
+    bool IndexPaths() const; // false: not worth it yet, scan
+    void Unindex() { FIndexed = FPathIndexed = false; }
 
     std::string ResolveBackup(const std::string& storedPath) const;
 };

@@ -3,12 +3,14 @@
 #include "platform/AtomicWrite.h"
 #include "platform/EFileError.h"
 #include "platform/FileHelpers.h"
+#include "platform/IoLayer.h"
 #include "platform/StatMany.h"
 #include "repository/TXxHash64.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -331,7 +333,16 @@ void TStatCache::Write()
     Put64(counted, count);
     out.replace(sizeof kMagic, 8, counted);
     Put64(out, TXxHash64::Hash(out));
-    platform::WriteFileAtomic(FPath, out, 0644);
+    // Not made durable: after a crash a cache that did not reach the disk whole fails its
+    // checksum and only costs reading the files again.
+    const std::string folder = platform::ExtractFilePath(FPath);
+    const std::string temp =
+        platform::WriteTempFile(folder, "." + platform::ExtractFileName(FPath), out, 0644, false);
+    if (platform::io::Rename(temp, FPath) != 0) {
+        const int error = errno;
+        platform::io::Unlink(temp);
+        throw platform::EFileError(platform::EFileError::TKind::Create, FPath, error);
+    }
     // What was written is what is read from now on.
     FData = std::move(out);
     FCount = static_cast<size_t>(count);
