@@ -31,6 +31,7 @@
 #include "repository/TTextRebuild.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <new>
 #include <set>
 #include <sys/stat.h>
@@ -332,20 +333,40 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
         change.File->State = change.NewState;
         change.File->Size = change.NewSize;
     }
-    for (const TFileChange& change : changes) {
-        if (!change.Remove)
-            continue;
-        size_t position = 0;
-        while (FFiles[position].get() != change.File)
-            ++position;
-        removed.emplace_back(position, RemoveFile(change.File));
+    // The deleted files leave the list in one pass (with their places in it, for putting
+    // them back), however many there are.
+    std::unordered_set<const TpjFile*> leaving;
+    for (const TFileChange& change : changes)
+        if (change.Remove)
+            leaving.insert(change.File);
+    if (!leaving.empty()) {
+        std::vector<std::unique_ptr<TpjFile>> kept;
+        kept.reserve(FFiles.size());
+        for (size_t i = 0; i < FFiles.size(); ++i) {
+            if (leaving.count(FFiles[i].get()))
+                removed.emplace_back(i, std::move(FFiles[i]));
+            else
+                kept.push_back(std::move(FFiles[i]));
+        }
+        FFiles = std::move(kept);
+        Unindex();
     }
     AppendHistory(std::move(history));
     auto revert = [&]() {
         FHistories.pop_back();
-        for (auto it = removed.rbegin(); it != removed.rend(); ++it)
-            FFiles.insert(FFiles.begin() + static_cast<std::ptrdiff_t>(it->first),
-                          std::move(it->second));
+        if (!removed.empty()) {
+            std::vector<std::unique_ptr<TpjFile>> all;
+            const size_t total = FFiles.size() + removed.size();
+            all.reserve(total);
+            for (size_t i = 0, r = 0, k = 0; i < total; ++i) {
+                if (r < removed.size() && removed[r].first == i)
+                    all.push_back(std::move(removed[r++].second));
+                else
+                    all.push_back(std::move(FFiles[k++]));
+            }
+            FFiles = std::move(all);
+            Unindex();
+        }
         for (const TSaved& s : saved) {
             s.File->State = s.State;
             s.File->Size = s.Size;

@@ -224,3 +224,40 @@ TEST(Faults, AFailingHistoryWriteAfterTheCommitIsCompletedByTheNextStart)
     EXPECT_EQ(p->GetVersion(p->Histories(1), ids[0], true, isText), std::optional<std::string>("a1\n"));
     EXPECT_EQ(p->GetVersion(p->Histories(1), ids[0], false, isText), std::optional<std::string>("a2\n"));
 }
+
+// Files marked for deletion leave the list in one pass; a check-in that fails while
+// committing puts every one of them back in its place, and one that succeeds keeps the
+// order of the others.
+TEST(Faults, DeletedFilesGoBackToTheirPlacesWhenTheCheckInFails)
+{
+    TRepoSandbox box;
+    TProject* p = box.OpenNewProject();
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 8; ++i)
+        files.push_back({"f" + std::to_string(i), "line " + std::to_string(i) + "\n"});
+    const auto ids = box.AddWorkFiles(p, files);
+    ASSERT_TRUE(p->CheckIn(ids, {}, false));
+    auto order = [&] {
+        std::vector<int32_t> list;
+        for (int32_t i = 0; i < p->FileCount(); ++i)
+            list.push_back(p->Files(i)->Id);
+        return list;
+    };
+    const std::vector<int32_t> deleted = {ids[0], ids[3], ids[4], ids[7]};
+    for (int32_t id : deleted)
+        ASSERT_TRUE(p->DeleteFile(id));
+    const std::vector<int32_t> before = order();
+    {
+        io::TIoHookGuard hook(io::FailNth(io::TIoKind::Write, 1, EIO, ".projects.bin"));
+        EXPECT_THROW(p->CheckIn(deleted, {}, false), EFileError);
+    }
+    EXPECT_EQ(order(), before);
+    for (int32_t id : deleted) {
+        ASSERT_NE(p->FindFile(id), nullptr);
+        EXPECT_EQ(p->FindFile(id)->State, fsDelete);
+    }
+    ASSERT_TRUE(p->CheckIn(deleted, {}, false));
+    EXPECT_EQ(order(), (std::vector<int32_t>{ids[1], ids[2], ids[5], ids[6]}));
+    for (int32_t id : deleted)
+        EXPECT_EQ(p->FindFile(id), nullptr);
+}
