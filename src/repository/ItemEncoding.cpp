@@ -8,19 +8,22 @@
 void WriteStr(TMemoryStream& stream, std::string_view text)
 {
     const uint32_t length = static_cast<uint32_t>(text.size());
-    // Encoded straight onto the end of the stream's bytes.
-    std::string& data = stream.Data();
-    const size_t at = data.size();
-    data.resize(at + 4 + text.size());
-    char* item = data.data() + at;
+    // Encoded a piece at a time in a buffer of its own and appended to the stream's bytes.
+    char buffer[512];
     for (int i = 0; i < 4; ++i)
-        item[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+        buffer[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    size_t used = 4;
     unsigned char previous = static_cast<unsigned char>(length & 0xFF);
     for (size_t k = 0; k < text.size(); ++k) {
-        unsigned char c = static_cast<unsigned char>(text[k]);
-        item[4 + k] = static_cast<char>(c ^ previous);
+        if (used == sizeof buffer) {
+            stream.Write(std::string_view(buffer, used));
+            used = 0;
+        }
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        buffer[used++] = static_cast<char>(c ^ previous);
         previous = c;
     }
+    stream.Write(std::string_view(buffer, used));
 }
 
 std::string_view SkipStr(TMemoryStream& stream, uint32_t& length)
@@ -44,6 +47,22 @@ std::string DecodeItem(std::string_view body, uint32_t length)
         previous = c;
     }
     return text;
+}
+
+bool ReadStrIs(TMemoryStream& stream, std::string_view expected)
+{
+    uint32_t length = 0;
+    const std::string_view body = SkipStr(stream, length);
+    if (body.size() != expected.size() || length != expected.size())
+        return false;
+    unsigned char previous = static_cast<unsigned char>(length & 0xFF);
+    for (size_t k = 0; k < body.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(body[k]) ^ previous;
+        if (c != static_cast<unsigned char>(expected[k]))
+            return false;
+        previous = c;
+    }
+    return true;
 }
 
 std::string ReadStr(TMemoryStream& stream)

@@ -22,6 +22,8 @@ std::string DecodeItem(std::string_view body, uint32_t length);
 // Passes over one string item without decoding it: its length field and the bytes after it
 // (fewer than the length when the data ends first, which sets Truncated).
 std::string_view SkipStr(TMemoryStream& stream, uint32_t& length);
+// Reads one string item and tells whether it holds exactly expected (without building it).
+bool ReadStrIs(TMemoryStream& stream, std::string_view expected);
 
 void WriteNum(TMemoryStream& stream, double value);
 // Throw EConvertError when the text is not a number (an empty item included) or, for

@@ -35,7 +35,7 @@ void TpjFile::SetFolder(const std::string& path, bool saveNow)
 bool TpjFile::LoadFromStream(TMemoryStream& stream)
 {
     try {
-        if (ReadStr(stream) != Signature || ReadInt(stream) > Version)
+        if (!ReadStrIs(stream, Signature) || ReadInt(stream) > Version)
             return false;
         Id = ReadInt(stream);
         Size = ReadInt(stream);

@@ -112,3 +112,27 @@ TEST(ItemEncoding, ReadIntRoundsHalvesToEvenAndRefusesOverflow)
         EXPECT_THROW(ReadInt(stream), EConvertError) << text;
     }
 }
+
+TEST(ItemEncoding, ReadStrIsComparesWithoutBuilding)
+{
+    struct Case {
+        std::string written;
+        std::string expected;
+        bool cut; // the data ends inside the item
+        bool same;
+    } cases[] = {
+        {"{41200E7D}", "{41200E7D}", false, true}, {"", "", false, true},
+        {"{41200E7D}", "{41200E7", false, false},  {"{41200E7", "{41200E7D}", false, false},
+        {"{41200E7D}", "{41200E7X}", false, false}, {"{41200E7D}", "{41200E7D}", true, false},
+        {std::string("a\0b", 3), std::string("a\0b", 3), false, true},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream whole;
+        WriteStr(whole, c.written);
+        WriteStr(whole, "next");
+        TMemoryStream stream(c.cut ? whole.Data().substr(0, 4 + c.written.size() - 1) : whole.Data());
+        EXPECT_EQ(ReadStrIs(stream, c.expected), c.same) << c.written << " / " << c.expected;
+        if (!c.cut)
+            EXPECT_EQ(ReadStr(stream), "next") << c.written;
+    }
+}
