@@ -4,7 +4,10 @@
 # 1. makes REVS versions of a LINES-line code-like file (~1% of lines changed each time) with
 #    the shared seeded generator;
 # 2. checks every version in with `ci -l` (RCS) and `quarvel-cli checkin` (after `checkout`),
-#    interleaved, timing each check-in; prints medians and the ratio at the last 20;
+#    interleaved, timing each check-in; prints medians, the ratio at the last 20 and each
+#    tool's cost slope per stored check-in (least squares over all check-ins);
+#    REVS_FROM=DIR takes the versions r0001... from DIR (an earlier run's revs/) instead of
+#    generating them;
 # 3. checks that the oldest version comes back byte for byte from both;
 # 4. times the retrieval of the oldest version (hyperfine, paired in one call):
 #    `co -p -r1.1` against `quarvel-cli cat REVS f.txt --after`;
@@ -23,10 +26,14 @@ GEN="python3 $(cd "$(dirname "$0")/../.." && pwd)/shared/bench/gen_workload.py"
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 rm -rf "$W"; mkdir -p "$W/revs" "$W/rcs" "$W/q/home" "$W/q/work"
 cd "$W"
-$GEN text revs/r0001 --lines "$LINES" --seed 4242 >/dev/null
-for ((k = 2; k <= REVS; k++)); do
-  $GEN mutate "revs/r$(printf %04d $((k - 1)))" "revs/r$(printf %04d $k)" --rate 0.01 --seed $((4242 + k)) >/dev/null
-done
+if [ -n "${REVS_FROM:-}" ]; then
+  for ((k = 1; k <= REVS; k++)); do ln -s "$(readlink -f "$REVS_FROM")/r$(printf %04d $k)" revs/; done
+else
+  $GEN text revs/r0001 --lines "$LINES" --seed 4242 >/dev/null
+  for ((k = 2; k <= REVS; k++)); do
+    $GEN mutate "revs/r$(printf %04d $((k - 1)))" "revs/r$(printf %04d $k)" --rate 0.01 --seed $((4242 + k)) >/dev/null
+  done
+fi
 echo "versions=$REVS lines=$LINES raw_all_versions_bytes=$(cat revs/r* | wc -c)"
 
 Q() { "$CLI" --home "$W/q/home" --yes "$@"; }
@@ -52,6 +59,10 @@ done
 echo "rcs ci -l per check-in, median s: all $(cut -d' ' -f1 checkin_times | median)  last 20 $(tail -20 checkin_times | cut -d' ' -f1 | median)"
 echo "quarvel checkin per check-in, median s: all $(cut -d' ' -f2 checkin_times | median)  last 20 $(tail -20 checkin_times | cut -d' ' -f2 | median)"
 echo "quarvel / rcs, median of per-check-in ratios: all $(cut -d' ' -f3 checkin_times | median)  last 20 $(tail -20 checkin_times | cut -d' ' -f3 | median)"
+# Least-squares slope of the check-in time over the number of check-ins already stored.
+slope() { awk -v c="$1" '{x = NR - 1; y = $c; n++; sx += x; sy += y; sxx += x * x; sxy += x * y}
+  END {printf "%.3f", (n * sxy - sx * sy) / (n * sxx - sx * sx) * 1e6}' checkin_times; }
+echo "cost slope per stored check-in, microseconds: rcs $(slope 1)  quarvel $(slope 2)"
 
 (cd rcs && co -q -p -r1.1 f.txt) | cmp - revs/r0001 && echo "rcs: oldest verified"
 Q cat "$REVS" q/work/f.txt --after | cmp - revs/r0001 && echo "quarvel: oldest verified"

@@ -15,13 +15,15 @@ std::vector<TProjectState::TFileAt> TProjectState::FilesAt(const TProject& proje
     std::map<int32_t, TFileAt> latest;
     std::map<int32_t, bool> deleted;
     for (int32_t i = 0; i <= position; ++i) {
-        for (const TpjHisRec& r : project.Histories(i)->Records()) {
-            const std::string word = r.Action.substr(0, 6);
+        const TpjHistory* h = project.Histories(i);
+        for (int32_t k = 0; k < h->Count(); ++k) {
+            const std::string word = h->ActionWord(k);
+            const int32_t id = h->FileIdAt(k);
             if (word == ActionDelete) {
-                deleted[r.FileId] = true;
+                deleted[id] = true;
             } else if (word == ActionAdd || word == ActionChange) {
-                deleted[r.FileId] = false;
-                latest[r.FileId] = {r.FileId, r.FileName, i};
+                deleted[id] = false;
+                latest[id] = {id, h->FileNameAt(k), i};
             }
         }
     }
@@ -50,7 +52,7 @@ std::optional<std::string> TProjectState::VersionAt(TProject& project, int32_t f
     if (entry < 0)
         return std::nullopt;
     const TpjHistory* made = project.Histories(entry);
-    if (made->Record(made->IndexOfFile(fileId)).Action.compare(0, 6, ActionDelete) == 0)
+    if (made->ActionWord(made->IndexOfFile(fileId)) == ActionDelete)
         return std::nullopt;
     // The same version is the one just before the next check-in that touched the file, when
     // there is one; asking for that one keeps the answer right should another process have

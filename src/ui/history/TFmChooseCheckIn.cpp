@@ -94,7 +94,7 @@ void TFmChooseCheckIn::Fill(const TProject& project, int32_t fileId, const TLabe
     for (int32_t pos = count - 1; pos >= 0; --pos) {
         const TpjHistory* h = project.Histories(pos);
         const int32_t entry = h->IndexOfFile(fileId);
-        if (entry < 0 || h->Record(entry).Action.compare(0, 6, ActionDelete) == 0)
+        if (entry < 0 || h->ActionWord(entry) == ActionDelete)
             continue;
         auto* row = new QTreeWidgetItem;
         row->setText(0, QString::number(count - pos));

@@ -215,11 +215,10 @@ void TFmHisView::Fill()
     int pathWidth = FullPathWidth;
     QList<QTreeWidgetItem*> rows;
     rows.reserve(History->Count());
-    for (const TpjHisRec& entry : History->Records()) {
-        const QString name = FromBytes(platform::ExtractFileName(entry.FileName));
-        const QString path = FromBytes(entry.FileName);
-        auto* item = new QTreeWidgetItem(
-            QStringList{name, FromBytes(entry.Action.substr(0, 6)), path});
+    for (int32_t k = 0; k < History->Count(); ++k) {
+        const QString name = FromBytes(platform::ExtractFileName(History->FileNameAt(k)));
+        const QString path = FromBytes(History->FileNameAt(k));
+        auto* item = new QTreeWidgetItem(QStringList{name, FromBytes(History->ActionWord(k)), path});
         rows << item;
         nameWidth = std::max(nameWidth, metrics.horizontalAdvance(name));
         pathWidth = std::max(pathWidth, metrics.horizontalAdvance(path));
