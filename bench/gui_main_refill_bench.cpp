@@ -5,6 +5,8 @@
 //                   for changes made outside the program) and its lists painted, the first
 //                   time after the files were checked in
 //   appear-again    the same once more (as at the next start of the program)
+//   open-again      the repository's share of appear-again: the catalogue read and the current
+//                   project opened again, without a window (median of 3)
 //   all-rows-filled from the start of appear-again until every row of the file list has its
 //                   time and size (a long list fills them while the program is idle)
 //   fill-all        every list filled afresh (as after opening the project)
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -103,6 +106,19 @@ int main(int argc, char** argv)
             QApplication::processEvents();
         if (std::string(name) == "appear-again")
             std::printf("all-rows-filled %8.1f ms\n", static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    }
+
+    {
+        std::vector<double> opens;
+        for (int i = 0; i < 3; ++i)
+            opens.push_back(Milliseconds([&] {
+                TProjects again(home);
+                again.LoadCatalogue();
+                if (TProject* current = again.Current())
+                    again.OpenProject(current->Name);
+            }));
+        std::sort(opens.begin(), opens.end());
+        std::printf("open-again      %8.1f ms\n", opens[1]);
     }
 
     TFmMain window;

@@ -734,10 +734,19 @@ void TFmMain::PlaceProgressBar()
 
 void TFmMain::UpdateProgress(int position, int maximum)
 {
-    if (maximum != FPbStatus->maximum())
-        FPbStatus->setMaximum(maximum);
     const bool show = position != 0 && position != maximum;
     const bool wasHidden = FPbStatus->isHidden();
+    // Operations report every file: a report that changes nothing costs nothing, and a bar
+    // in view moves at most every few hundredths of a second.
+    if (maximum == FPbStatus->maximum() && show != wasHidden) {
+        if (position == FPbStatus->value())
+            return;
+        if (show && FProgressShown.isValid() && FProgressShown.elapsed() < ProgressInterval)
+            return;
+    }
+    FProgressShown.start();
+    if (maximum != FPbStatus->maximum())
+        FPbStatus->setMaximum(maximum);
     if (show && wasHidden)
         FPbStatus->show();
     else if (!show && !wasHidden)

@@ -8,6 +8,7 @@
 
 #include "app/TCommandLine.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -99,6 +100,8 @@ public:
 
     // Drives the progress bar: shown while position is neither 0 nor maximum.
     void UpdateProgress(int position, int maximum);
+    // The least time between two moves of the bar, in milliseconds.
+    static constexpr int ProgressInterval = 40;
     // The folder path of a node ("Demo\src\"); empty for no node.
     QString GetNodePath(const QTreeWidgetItem* node) const;
     // The action-update handler (also run whenever the application goes idle).
@@ -127,6 +130,7 @@ public:
     // The payload of a list row: a file row (lvFiles, lvCheckIn) holds its file's identifier,
     // a folder row -1, a project row its project's identifier, a history row the position of
     // its check-in. And the first selected row of a list in list order.
+    static constexpr int PayloadRole = Qt::UserRole;
     static int Payload(const QTreeWidgetItem* item);
     static QTreeWidgetItem* FirstSelected(const QTreeWidget* list);
 
@@ -165,7 +169,6 @@ private:
     int FirstStartWidth(const QTreeWidget* list, int column) const;
     void PlaceProgressBar();
     void SortCheckInList();
-    static void FillFileDetails(QTreeWidgetItem* row, const std::string& path);
     void ScheduleUpdate();
     // Runs an action if, after an update of the enabling, it is enabled.
     void RunIfEnabled(QAction* action);
@@ -234,4 +237,5 @@ private:
     bool FInteractive = true;
     bool FUpdating = false;
     bool FUpdatePending = false;
+    QElapsedTimer FProgressShown; // the bar's last move
 };

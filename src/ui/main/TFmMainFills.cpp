@@ -8,6 +8,7 @@
 #include "repository/TRepoChange.h"
 #include "repository/TRepositoryStatus.h"
 #include "repository/TStatCache.h"
+#include "ui/main/TFileRow.h"
 #include "ui/main/TFolderTree.h"
 #include "ui/main/TLabelTexts.h"
 #include "ui/main/TLazyRowFiller.h"
@@ -26,14 +27,13 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
-constexpr int PayloadRole = Qt::UserRole;
+constexpr int PayloadRole = TFmMain::PayloadRole;
 
 QString Q(const std::string& s)
 {
@@ -42,7 +42,7 @@ QString Q(const std::string& s)
 
 QString FileKey(int32_t id)
 {
-    return QLatin1Char('f') + QString::number(id);
+    return QLatin1Char('f') + QString::number(id); // as TFileRow's
 }
 
 int FileIcon(TpjFileState state)
@@ -300,66 +300,42 @@ void TFmMain::FillFileList(QTreeWidgetItem* node)
         rows.append(row);
     }
 
-    // File rows: the files whose folder is this node's. Their time and size are read from the
-    // disk; in a long list they are filled a slice at a time, the rows in view first.
+    // File rows: the files whose folder is this node's. A row answers its cells when they are
+    // shown (a long list has tens of thousands). Their time and size are read from the disk;
+    // in a long list they are filled a slice at a time, the rows in view first.
     const int count = current->FileCount();
     // Sorted by time or size, every row needs its time and size at once.
     const bool lazy = count > LazyFileRows && FFilesSorter->Column() != 2 && FFilesSorter->Column() != 3;
     std::vector<QTreeWidgetItem*> waiting;
-    std::vector<std::string> paths;
+    rows.reserve(rows.size() + count);
     for (int i = 0; i < count; ++i) {
         if (!lazy)
             UpdateProgress(i + 1, count);
         const TpjFile* f = current->Files(i);
         if (f->Folder != folder)
             continue;
-        auto* row = new QTreeWidgetItem;
-        row->setText(0, Q(platform::ExtractFileName(f->FileName)));
-        row->setText(1, Q(f->FileName));
-        row->setToolTip(0, Q(f->FileName));
-        row->setToolTip(1, Q(f->FileName));
-        if (lazy) {
+        auto* row = new TFileRow(f->FileName, f->Id, FileIcon(f->State));
+        if (lazy)
             waiting.push_back(row);
-            paths.push_back(f->FileName);
-        } else {
-            FillFileDetails(row, f->FileName);
-        }
-        row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        row->setIcon(0, TStateImageList::Icon(FileIcon(f->State)));
-        row->setData(0, PayloadRole, f->Id);
-        TListKeeper::SetKey(row, FileKey(f->Id));
+        else
+            row->FillDetails();
         rows.append(row);
     }
     FLvFiles->addTopLevelItems(rows);
     FFilesSorter->Apply();
     kept.Restore(FLvFiles);
     FLvFiles->setUpdatesEnabled(true);
-    if (lazy) {
-        // The paths as the model held them at the fill: a row is filled from its own path.
-        auto byRow = std::make_shared<std::unordered_map<QTreeWidgetItem*, std::string>>();
-        for (size_t i = 0; i < waiting.size(); ++i)
-            byRow->emplace(waiting[i], std::move(paths[i]));
-        FFileDetails->Start(std::move(waiting), [byRow](QTreeWidgetItem* row) {
-            if (auto it = byRow->find(row); it != byRow->end())
-                FillFileDetails(row, it->second);
+    if (lazy)
+        FFileDetails->Start(std::move(waiting), [](QTreeWidgetItem* row) {
+            if (TFileRow* file = TFileRow::Of(row))
+                file->FillDetails();
         });
-    }
     ScheduleUpdate();
 }
 
 void TFmMain::FinishFileList()
 {
     FFileDetails->FinishAll();
-}
-
-void TFmMain::FillFileDetails(QTreeWidgetItem* row, const std::string& path)
-{
-    const TDateTime time = platform::FileTimeOf(path);
-    const int64_t size = platform::FileSizeOf(path);
-    row->setText(2, TListTexts::DateText(time));
-    row->setText(3, TListTexts::SizeText(size));
-    TListSorter::SetSortValue(row, 2, time);
-    TListSorter::SetSortValue(row, 3, static_cast<double>(size));
 }
 
 void TFmMain::FillCheckInList()

@@ -18,9 +18,6 @@ void TLazyRowFiller::Start(std::vector<QTreeWidgetItem*> rows, TFill fill)
     Stop();
     FRows = std::move(rows);
     FFill = std::move(fill);
-    // Kept here rather than on the rows: a change of a row in the list costs a notification.
-    FWaiting.reserve(FRows.size());
-    FWaiting.insert(FRows.begin(), FRows.end());
     FillVisible();
     ScheduleSlice();
 }
@@ -29,22 +26,23 @@ void TLazyRowFiller::Stop()
 {
     ++FGeneration;
     FRows.clear();
-    FWaiting.clear();
     FNext = 0;
     FFill = nullptr;
 }
 
 void TLazyRowFiller::FinishAll()
 {
+    if (!Pending())
+        return;
     while (FNext < FRows.size())
-        FillRow(FRows[FNext++]);
+        FFill(FRows[FNext++]);
     Stop();
+    UpdateView();
 }
 
-void TLazyRowFiller::FillRow(QTreeWidgetItem* row)
+void TLazyRowFiller::UpdateView()
 {
-    if (FWaiting.erase(row) > 0)
-        FFill(row);
+    FList->viewport()->update();
 }
 
 void TLazyRowFiller::FillVisible()
@@ -55,10 +53,11 @@ void TLazyRowFiller::FillVisible()
     const int height = FList->viewport()->height();
     int left = MaxVisibleRows;
     for (QTreeWidgetItem* row = FList->itemAt(0, 0); row && left > 0; row = FList->itemBelow(row), --left) {
-        FillRow(row);
+        FFill(row);
         if (FList->visualItemRect(row).bottom() >= height)
             break;
     }
+    UpdateView();
 }
 
 void TLazyRowFiller::ScheduleSlice()
@@ -71,7 +70,7 @@ void TLazyRowFiller::ScheduleSlice()
             return;
         FillVisible();
         for (size_t end = std::min(FRows.size(), FNext + SliceRows); FNext < end; ++FNext)
-            FillRow(FRows[FNext]);
+            FFill(FRows[FNext]);
         if (Pending())
             ScheduleSlice();
         else

@@ -7,7 +7,6 @@
 #include <QObject>
 
 #include <functional>
-#include <unordered_set>
 #include <vector>
 
 class QTreeWidget;
@@ -15,11 +14,14 @@ class QTreeWidgetItem;
 
 class TLazyRowFiller : public QObject {
 public:
+    // Called for the rows given and for the rows in view, a row possibly more than once: it
+    // fills a row that waits and passes over the others. The list's view is updated after
+    // each batch of calls.
     using TFill = std::function<void(QTreeWidgetItem* row)>;
 
     TLazyRowFiller(QTreeWidget* list, QObject* parent);
 
-    // Forgets the rows of an earlier start; fill is called once for each of these rows.
+    // Forgets the rows of an earlier start.
     void Start(std::vector<QTreeWidgetItem*> rows, TFill fill);
     void Stop();
     bool Pending() const { return FNext < FRows.size(); }
@@ -36,12 +38,11 @@ protected:
 private:
     QTreeWidget* FList;
     std::vector<QTreeWidgetItem*> FRows; // in list order
-    std::unordered_set<QTreeWidgetItem*> FWaiting;
     size_t FNext = 0;
     TFill FFill;
     unsigned FGeneration = 0;
 
     void FillVisible();
-    void FillRow(QTreeWidgetItem* row);
     void ScheduleSlice();
+    void UpdateView();
 };

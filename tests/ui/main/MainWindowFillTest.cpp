@@ -123,6 +123,10 @@ TEST_F(MainFill, FolderTreeAndFileList)
               QString::fromStdString(platform::FormatDateTime(platform::FileTimeOf(WorkFile("k1024.txt")))));
     EXPECT_EQ(lv->topLevelItem(6)->text(2), QString::fromStdString(platform::FormatDateTime(0)));
     EXPECT_EQ(lv->topLevelItem(6)->text(1), QString::fromStdString(WorkFile("gone.txt")));
+    // A file row's name and path show the whole path as their tool tip; sizes align right.
+    EXPECT_EQ(lv->topLevelItem(4)->toolTip(0), QString::fromStdString(WorkFile("k1025.txt")));
+    EXPECT_EQ(lv->topLevelItem(4)->toolTip(1), QString::fromStdString(WorkFile("k1025.txt")));
+    EXPECT_EQ(lv->topLevelItem(4)->textAlignment(3), static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
     // Folder rows hold -1, file rows their file's identifier.
     EXPECT_EQ(TFmMain::Payload(lv->topLevelItem(0)), -1);
     EXPECT_EQ(TFmMain::Payload(lv->topLevelItem(3)), top[0]);
@@ -163,6 +167,18 @@ TEST_F(MainFill, ALongFileListFillsTimesAndSizesWhileIdle)
         EXPECT_EQ(row->text(3), TListTexts::SizeText(platform::FileSizeOf(path))) << path;
         EXPECT_EQ(row->text(2), TListTexts::DateText(platform::FileTimeOf(path))) << path;
     }
+
+    // Sorted by size while rows still wait: every row gets its size first, and the sizes
+    // (1 to 97 bytes) come in order.
+    w.FillFileList();
+    emit lv->header()->sectionClicked(3);
+    ASSERT_EQ(lv->topLevelItemCount(), static_cast<int>(files.size()));
+    for (int i = 1; i < lv->topLevelItemCount(); ++i)
+        ASSERT_LE(platform::FileSizeOf(lv->topLevelItem(i - 1)->text(1).toStdString()),
+                  platform::FileSizeOf(lv->topLevelItem(i)->text(1).toStdString()))
+            << i;
+    EXPECT_EQ(lv->topLevelItem(0)->text(3), "1 B");
+    EXPECT_EQ(lv->topLevelItem(lv->topLevelItemCount() - 1)->text(3), "97 B");
 }
 
 TEST_F(MainFill, SizeTexts)
