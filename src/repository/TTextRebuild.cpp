@@ -65,6 +65,22 @@ void TTextRebuild::SetContent(std::string content)
     FStore.push_back(std::move(content));
     FText = &FStore.back();
     FLinesValid = false;
+    FKeptBytes = 0;
+}
+
+void TTextRebuild::Compact()
+{
+    Join();
+    std::string text = std::move(FJoined);
+    FJoined.clear();
+    FStore.clear();
+    FStore.push_back(std::move(text));
+    FText = &FStore.back();
+    // The lines were ones that the written text splits back into (ApplyReport keeps them
+    // valid only then).
+    FLines = SplitTextLineViews(*FText);
+    FTextBytes = FText->size();
+    FKeptBytes = 0;
 }
 
 void TTextRebuild::Join()
@@ -88,18 +104,21 @@ void TTextRebuild::ApplyReport(std::string report)
     if (!FLinesValid) {
         if (FText == &FJoined) {
             // The views must outlive the next Join, which reuses FJoined.
+            FKeptBytes += FJoined.size();
             FStore.push_back(std::move(FJoined));
             FJoined.clear();
             FText = &FStore.back();
         }
         const std::string& text = *FText;
         FLines = SplitTextLineViews(text);
+        FTextBytes = text.size();
         const TLineEnds ends = LineEndsOf(text);
         FCrLf = ends.CrLf;
         FFinalLineEnd = ends.Final;
         FLinesValid = true;
     }
     FText = nullptr;
+    FKeptBytes += report.size();
     FStore.push_back(std::move(report));
     try {
         TDiffClass::ApplyReport(FLines, SplitTextLineViews(FStore.back()));
@@ -117,7 +136,10 @@ void TTextRebuild::ApplyReport(std::string report)
     if (!sameLines || (!hasLineEnd && FCrLf)) {
         Join();
         FLinesValid = false;
+        return;
     }
+    if (FKeptBytes > 2 * FTextBytes + (256u << 10))
+        Compact();
 }
 
 const std::string& TTextRebuild::Content()

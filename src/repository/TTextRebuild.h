@@ -4,8 +4,10 @@
 // exactly when that text did. Between consecutive reports the lines are kept instead of
 // being written and split again, whenever splitting the written text would give back the
 // same lines and line ends, so a long walk costs one split and one join, not one per step.
-// The lines are views into the starting text and into the reports, which are kept for the
-// whole walk, so a step moves small views rather than strings.
+// The lines are views into the starting text and into the reports, so a step moves small
+// views rather than strings. The reports are kept until they hold much more than the text
+// itself; then the text is written once and the lines point into it instead, so a long walk
+// holds a few texts' worth of reports, not every report it passed.
 #pragma once
 
 #include <deque>
@@ -36,6 +38,11 @@ private:
     bool FLinesValid = false;
     bool FCrLf = false;
     bool FFinalLineEnd = false;
+    size_t FKeptBytes = 0; // in FStore besides the text the lines were last split from
+    size_t FTextBytes = 0; // the size of that text
 
     void Join();
+    // With valid lines: writes them into one text that the lines point into and drops the
+    // texts and reports they pointed into before.
+    void Compact();
 };

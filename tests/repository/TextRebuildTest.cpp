@@ -61,6 +61,49 @@ TEST(TextRebuild, AChainOfReportsEqualsTheStepByStepRebuild)
     EXPECT_GT(chainedSteps, 400); // the walk did follow reports with reports
 }
 
+// A long walk whose reports add up to many times the text: the lines are moved into one
+// written text now and then, and every step still gives exactly the version before it.
+TEST(TextRebuild, ALongWalkGivesEveryVersionAfterItsReportsAreLetGo)
+{
+    std::mt19937 random(11);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    for (const char* eol : {"\n", "\r\n"}) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 20; ++i)
+            lines.push_back("line " + std::to_string(i));
+        auto join = [&] {
+            std::string t;
+            for (const std::string& line : lines)
+                t += line + eol;
+            return t;
+        };
+        std::vector<std::string> versions = {join()};
+        size_t reportBytes = 0, largest = 0;
+        std::vector<std::string> reports;
+        for (int k = 0; k < 120; ++k) {
+            // Long changed lines make the reports large beside the text.
+            for (int change = 0; change < 3; ++change)
+                lines[static_cast<size_t>(pick(20))] =
+                    std::string(2000 + static_cast<size_t>(pick(500)), static_cast<char>('a' + (k + change) % 26));
+            if (pick(3) == 0)
+                lines.insert(lines.begin() + pick(static_cast<int>(lines.size())), "new " + std::to_string(k));
+            versions.push_back(join());
+            reports.push_back(MakeDiffReportFromText(versions[versions.size() - 2], versions.back()));
+            reportBytes += reports.back().size();
+            largest = std::max(largest, versions.back().size());
+        }
+        ASSERT_GT(reportBytes, 2 * largest + (256u << 10)) << "the walk must hold more reports than it keeps";
+        TTextRebuild walk;
+        walk.SetContent(versions.back());
+        for (size_t k = reports.size(); k-- > 0;) {
+            walk.ApplyReport(reports[k]);
+            if (k % 7 == 0)
+                ASSERT_EQ(walk.Content(), versions[k]) << "step " << k;
+        }
+        EXPECT_EQ(walk.Content(), versions.front());
+    }
+}
+
 // The check-in's test of a report compares the rebuilt text as it is produced; it must agree
 // with writing the rebuilt text out and comparing, for the right text and for texts that
 // differ from it by a byte, a line end or a final line end.
