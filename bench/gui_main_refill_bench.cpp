@@ -2,13 +2,14 @@
 // top folder, every file checked in and one in ten checked out, shown in the main window
 // (offscreen unless a platform is chosen). Times, in milliseconds:
 //   appear-first    the window made and shown, its project opened again (every file checked
-//                   for changes made outside the program) and its lists painted, the first
-//                   time after the files were checked in
+//                   for changes made outside the program) and the lists in view painted, the
+//                   first time after the files were checked in
 //   appear-again    the same once more (as at the next start of the program)
 //   open-again      the repository's share of appear-again: the catalogue read and the current
 //                   project opened again, without a window (median of 3)
 //   all-rows-filled from the start of appear-again until every row of the file list has its
-//                   time and size (a long list fills them while the program is idle)
+//                   time and size (a long list fills them while the program is idle) and the
+//                   check-in list, on a page out of view, is filled
 //   fill-all        every list filled afresh (as after opening the project)
 //   outside-change  another root adds a file; the window reads the repository again and
 //                   refills the lists the change concerns (file, check-in and project lists)
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
         const int last = list->topLevelItemCount() - 1;
         while (last >= 0 && list->topLevelItem(last)->text(3).isEmpty())
             QApplication::processEvents();
+        shown->lvCheckIn(); // filled when read, if the program has not waited for input yet
         if (std::string(name) == "appear-again")
             std::printf("all-rows-filled %8.1f ms\n", static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }

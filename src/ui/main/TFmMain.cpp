@@ -9,6 +9,7 @@
 #include "app/TMessageBox.h"
 #include "app/TModalRunner.h"
 #include "platform/TKeyStore.h"
+#include "repository/TProject.h"
 #include "repository/TProjects.h"
 #include "ui/main/TCheckCommands.h"
 #include "ui/main/TDragDropHandler.h"
@@ -171,7 +172,9 @@ TFmMain::TFmMain(const QStringList& args, QWidget* parent) : QMainWindow(parent)
             if (opened) {
                 FillFolderTree(); // with the file list of its top node
                 FillHisList();
-                FillCheckInList();
+                // The check-in list is on a page out of view: it is filled once the window
+                // is up, when the program first waits for input, or as soon as it is read.
+                FCheckInWaiting = true;
                 SetActivePage(PageFiles);
             }
         } else {
@@ -196,8 +199,11 @@ TFmMain::TFmMain(const QStringList& args, QWidget* parent) : QMainWindow(parent)
     // The update handler runs whenever the application has nothing else to do.
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (!FUpdating)
-                UpdateActions();
+            if (FUpdating)
+                return;
+            if (FCheckInWaiting)
+                FillCheckInList();
+            UpdateActions();
         });
 }
 
@@ -759,6 +765,25 @@ void TFmMain::UpdateProgress(int position, int maximum)
         FPbStatus->repaint();
 }
 
+QTreeWidget* TFmMain::lvCheckIn() const
+{
+    if (FCheckInWaiting)
+        const_cast<TFmMain*>(this)->FillCheckInList();
+    return FLvCheckIn;
+}
+
+int TFmMain::CheckInRowCount() const
+{
+    if (!FCheckInWaiting)
+        return FLvCheckIn->topLevelItemCount();
+    // The rows the fill will make: a row for each file not checked in.
+    int count = 0;
+    if (const TProject* current = FProjects->Current())
+        for (int32_t i = 0; i < current->FileCount(); ++i)
+            count += current->Files(i)->State != fsIn;
+    return count;
+}
+
 void TFmMain::ScheduleUpdate()
 {
     if (FUpdatePending)
@@ -812,7 +837,7 @@ void TFmMain::UpdateActions()
         FPnlFirstStart->setVisible(noProjects);
         FSplFiles->setVisible(!noProjects);
     }
-    A.actCheckInAll->setEnabled(FLvCheckIn->topLevelItemCount() > 0);
+    A.actCheckInAll->setEnabled(CheckInRowCount() > 0);
     A.actCheckInSelected->setEnabled(checkInSel);
     A.actCheckInDiff->setEnabled(checkInSel);
     A.actCheckOutSel->setEnabled(filesSel);
@@ -855,7 +880,7 @@ void TFmMain::UpdateActions()
     // 4. The project's figures.
     if (current) {
         FExStatMain->SetPanelText(3, QStringLiteral("Project Name: ") + Q(current->Name));
-        FExStatMain->SetPanelText(2, QStringLiteral("Checked out: ") + QString::number(FLvCheckIn->topLevelItemCount()));
+        FExStatMain->SetPanelText(2, QStringLiteral("Checked out: ") + QString::number(CheckInRowCount()));
         FExStatMain->SetPanelText(1, QStringLiteral("History: ") + QString::number(current->HistoryCount()));
     } else {
         for (int i = 1; i <= 3; ++i)

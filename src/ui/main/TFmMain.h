@@ -137,7 +137,8 @@ public:
     QTabWidget* pgcMain() const { return FPgcMain; }
     QTreeWidget* tvFiles() const { return FTvFiles; }
     QTreeWidget* lvFiles() const { return FLvFiles; }
-    QTreeWidget* lvCheckIn() const { return FLvCheckIn; }
+    // Filled first when its fill still waits.
+    QTreeWidget* lvCheckIn() const;
     QTreeWidget* lvHis() const { return FLvHis; }
     QTreeWidget* lvProj() const { return FLvProj; }
     QComboBox* cbbHisFilter() const { return FCbbHisFilter; }
@@ -169,6 +170,8 @@ private:
     int FirstStartWidth(const QTreeWidget* list, int column) const;
     void PlaceProgressBar();
     void SortCheckInList();
+    // The rows of the check-in list, also while its fill waits.
+    int CheckInRowCount() const;
     void ScheduleUpdate();
     // Runs an action if, after an update of the enabling, it is enabled.
     void RunIfEnabled(QAction* action);
@@ -201,6 +204,8 @@ private:
     const TProject* FFilesProject = nullptr;
     QString FFilesFolder;
     const TProject* FCheckInProject = nullptr;
+    // The check-in list is to be filled when the program next waits (or is read before).
+    bool FCheckInWaiting = false;
     const TProject* FHisProject = nullptr;
     QString FHisFilter;
 

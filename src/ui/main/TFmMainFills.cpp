@@ -27,7 +27,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -340,6 +339,7 @@ void TFmMain::FinishFileList()
 
 void TFmMain::FillCheckInList()
 {
+    FCheckInWaiting = false;
     const TProject* current = FProjects->Current();
     const TListKeeper kept = current && current == FCheckInProject ? TListKeeper::Take(FLvCheckIn) : TListKeeper();
     FCheckInProject = current;
@@ -350,12 +350,13 @@ void TFmMain::FillCheckInList()
         // Checked-out files known unchanged since they were last compared are not read.
         TStatCache cache(FProjects->ProgramFolder() + TStatCache::FileName);
         cache.Load();
-        std::set<int32_t> ids;
         const int count = current->FileCount();
+        std::vector<int32_t> ids;
+        ids.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             UpdateProgress(i + 1, count);
             const TpjFile* f = current->Files(i);
-            ids.insert(f->Id);
+            ids.push_back(f->Id);
             if (f->State == fsIn)
                 continue;
             // The change column follows the repository's one rule (as quarvel-cli status does).
@@ -374,7 +375,7 @@ void TFmMain::FillCheckInList()
             TListKeeper::SetKey(row, FileKey(f->Id));
             rows.append(row);
         }
-        cache.Save(current->Id, ids);
+        cache.Save(current->Id, std::move(ids));
     }
     FLvCheckIn->addTopLevelItems(rows);
     SortCheckInList();

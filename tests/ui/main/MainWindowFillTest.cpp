@@ -11,7 +11,9 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -246,6 +248,32 @@ TEST_F(CheckInList, RowsAndTheDefaultSort)
     WriteFile(WorkFile("same.c"), "changed\n");
     w.FillCheckInList();
     EXPECT_EQ(Column(lv, 2).count("Edit"), 2);
+}
+
+// The start fills the lists in view first: the check-in list, on a page out of view, is
+// filled when the program first waits for input, or at once when it is read before that.
+// What shows its number of rows counts them meanwhile.
+TEST_F(CheckInList, FilledWhenTheProgramFirstWaitsOrWhenRead)
+{
+    for (const bool waits : {true, false}) {
+        TFmMain& w = Start();
+        const QTreeWidget* list = w.findChild<QTreeWidget*>(QStringLiteral("lvCheckIn"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->topLevelItemCount(), 0) << waits;
+        w.UpdateActions();
+        EXPECT_TRUE(w.Actions().actCheckInAll->isEnabled()) << waits;
+        EXPECT_EQ(w.ExStatMain()->PanelText(2), "Checked out: 4") << waits;
+        if (waits) {
+            QEventLoop loop;
+            QTimer::singleShot(50, &loop, &QEventLoop::quit);
+            loop.exec();
+            EXPECT_EQ(list->topLevelItemCount(), 4);
+        } else {
+            EXPECT_EQ(w.lvCheckIn()->topLevelItemCount(), 4);
+        }
+        EXPECT_EQ(Column(list, 0), QStringList({"Edited.c", "same.c", "gone.h", "added.c"})) << waits;
+        Stop();
+    }
 }
 
 TEST_F(CheckInList, HeaderClicksSortByText)
