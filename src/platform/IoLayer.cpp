@@ -108,6 +108,17 @@ ssize_t Read(int fd, void* buffer, size_t count)
     return n;
 }
 
+ssize_t Pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    if (RefusedFd(TIoKind::Read, fd))
+        return -1;
+    ssize_t n;
+    do {
+        n = ::pread(fd, buffer, count, offset);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
 ssize_t Write(int fd, const void* buffer, size_t count)
 {
     if (RefusedFd(TIoKind::Write, fd))

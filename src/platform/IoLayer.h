@@ -44,6 +44,8 @@ void SetFlushing(bool on);
 int Open(const std::string& path, int flags, mode_t mode = 0);
 int Close(int fd);
 ssize_t Read(int fd, void* buffer, size_t count);
+// Reads at offset without moving the file position; counts as a Read.
+ssize_t Pread(int fd, void* buffer, size_t count, off_t offset);
 ssize_t Write(int fd, const void* buffer, size_t count);
 bool WriteAll(int fd, const void* buffer, size_t count);
 int Fsync(int fd);

@@ -223,6 +223,11 @@ private:
     // Records the history file just written whole, or extended in place, with the check file
     // check (its bytes) that describes it.
     void NoteHistoryWritten(const std::string& check);
+    // Reads the history a record at a time from the open file, each record checked against
+    // its range in the check file (its bytes: check) and its actions left in the file. False,
+    // with the history in memory unchanged, when the file and its check file do not agree
+    // in every record (then it is read whole and judged as a whole).
+    bool LoadHistoryByRecords(const std::shared_ptr<const THistoryBytes>& file, const std::string& check);
     TFileIdentity FCheckIdentity;
     // Lookup maps of the file list; rebuilt when FIndexed is false or the list's length is
     // not the one they were built from.

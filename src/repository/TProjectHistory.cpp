@@ -8,9 +8,11 @@
 #include "platform/FileHelpers.h"
 #include "platform/KeepAside.h"
 #include "repository/ERepositoryError.h"
+#include "repository/HistoryFormat.h"
 #include "repository/InsidePaths.h"
 #include "repository/ItemEncoding.h"
 #include "repository/THistoryAppend.h"
+#include "repository/THistoryBytes.h"
 #include "repository/THistoryIndex.h"
 #include "repository/TProjects.h"
 #include "repository/TRepoChange.h"
@@ -19,15 +21,9 @@
 #include "repository/TXxHash64.h"
 
 #include <algorithm>
+#include <cerrno>
 
 using namespace platform;
-
-namespace {
-
-constexpr const char* kHistorySignature = "{382B4703-964C-4E47-9AA8-AA50AA9C1621}";
-constexpr int kHistoryVersion = 10;
-
-} // namespace
 
 std::string TProject::HistoryCheckPath() const
 {
@@ -45,7 +41,10 @@ void TProject::LoadHistory()
     const std::string path = HistoryPath();
     if (!PathExists(path))
         return;
-    std::string data = ReadWholeFile(path);
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        throw EFileError(EFileError::TKind::Open, path, errno);
+    auto file = std::make_shared<const THistoryBytes>(fd, path);
     std::optional<std::string> check;
     if (PathExists(HistoryCheckPath())) {
         try {
@@ -54,7 +53,12 @@ void TProject::LoadHistory()
             check = std::string(); // unreadable: as damaged
         }
     }
-    ParseHistory(std::move(data), check);
+    // A history that agrees with its check file record by record is read a record at a time
+    // and keeps its actions in the file; any other is read whole and judged as a whole.
+    if (check && LoadHistoryByRecords(file, *check))
+        return;
+    file.reset();
+    ParseHistory(ReadWholeFile(path), check);
 }
 
 void TProject::ParseHistory(std::string bytes, const std::optional<std::string>& check)
@@ -62,8 +66,8 @@ void TProject::ParseHistory(std::string bytes, const std::optional<std::string>&
     ClearHistories();
     FTail = THistoryTail();
     // Shared by the check-ins, whose actions stay in it until asked for.
-    const auto source = std::make_shared<const std::string>(std::move(bytes));
-    const std::string& data = *source;
+    const auto source = std::make_shared<const THistoryBytes>(std::move(bytes));
+    const std::string& data = *source->Memory();
     FHistoryLoaded = true;
     FHistoryWhole = true;
     FRebuildFrom = 0;

@@ -3,6 +3,7 @@
 #include "platform/TDateTime.h"
 #include "repository/ItemEncoding.h"
 
+#include <algorithm>
 #include <utility>
 
 TpjHistory::TpjHistory(TProgressEvent onProgress)
@@ -10,9 +11,9 @@ TpjHistory::TpjHistory(TProgressEvent onProgress)
 {
 }
 
-std::string_view TpjHistory::PendingBytes(size_t i) const
+std::string TpjHistory::PendingBytes(size_t i, size_t limit) const
 {
-    return std::string_view(*FSource).substr(FSources[i].Offset, FSources[i].Length);
+    return FSource->Read(FSources[i].Offset, std::min<size_t>(FSources[i].Length, limit));
 }
 
 void TpjHistory::Bring(size_t i) const
@@ -43,7 +44,7 @@ std::string TpjHistory::ActionWord(int32_t i) const
     if (!Pending(k))
         return FRecords.at(k).Action.substr(0, 6);
     // The chain runs from the first byte: the first six decode on their own.
-    return DecodeItem(PendingBytes(k).substr(0, 6), FSources[k].Length);
+    return DecodeItem(PendingBytes(k, 6), FSources[k].Length);
 }
 
 std::string TpjHistory::ActionOf(int32_t i) const
@@ -85,10 +86,12 @@ bool TpjHistory::SameAs(const TpjHistory& other) const
         if (x.FileId != y.FileId || x.FileName != y.FileName)
             return false;
         // Encoded bytes of equal length are equal exactly when the texts are.
-        const bool same = Pending(i) && other.Pending(i)
-                              ? FSources[i].Length == other.FSources[i].Length &&
-                                    PendingBytes(i) == other.PendingBytes(i)
-                              : ActionOf(static_cast<int32_t>(i)) == other.ActionOf(static_cast<int32_t>(i));
+        const bool bothPending = Pending(i) && other.Pending(i);
+        const bool same =
+            bothPending && FSource == other.FSource && FSources[i].Offset == other.FSources[i].Offset
+                ? FSources[i].Length == other.FSources[i].Length
+            : bothPending ? FSources[i].Length == other.FSources[i].Length && PendingBytes(i) == other.PendingBytes(i)
+                          : ActionOf(static_cast<int32_t>(i)) == other.ActionOf(static_cast<int32_t>(i));
         if (!same)
             return false;
     }
@@ -103,13 +106,13 @@ const TVersionSum* TpjHistory::SumOf(int32_t fileId) const
     return nullptr;
 }
 
-bool TpjHistory::LoadFromStream(TMemoryStream& stream, std::shared_ptr<const std::string> source)
+bool TpjHistory::LoadFromStream(TMemoryStream& stream, std::shared_ptr<const THistoryBytes> source, size_t base)
 {
     Remark.clear();
     ClearRecords();
     FSource.reset();
     stream.ResetTruncated();
-    const bool lazy = source && source.get() == &std::as_const(stream).Data();
+    const bool lazy = source != nullptr;
     try {
         if (ReadStr(stream) != Signature || ReadInt(stream) > Version)
             return false;
@@ -132,7 +135,7 @@ bool TpjHistory::LoadFromStream(TMemoryStream& stream, std::shared_ptr<const std
             if (lazy) {
                 TActionSource at;
                 std::string_view body = SkipStr(stream, at.Length);
-                at.Offset = stream.Position() - body.size();
+                at.Offset = base + stream.Position() - body.size();
                 at.Pending = true;
                 FSources.push_back(at);
             } else {
@@ -170,7 +173,7 @@ void TpjHistory::SaveToStream(TMemoryStream& stream) const
         if (Pending(i)) {
             // The item as read: its length field and the encoded bytes, which WriteStr would
             // give again for the decoded text.
-            stream.Write(std::string_view(*FSource).substr(FSources[i].Offset - 4, FSources[i].Length + 4));
+            stream.Write(FSource->Read(FSources[i].Offset - 4, FSources[i].Length + 4));
         } else {
             WriteStr(stream, record.Action);
         }

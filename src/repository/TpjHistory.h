@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/TDateTime.h"
+#include "repository/THistoryBytes.h"
 #include "repository/TMemoryStream.h"
 #include "repository/TProgressEvent.h"
 #include "repository/TVersionSum.h"
@@ -53,9 +54,12 @@ public:
 
     // One check-in record of the history file. LoadFromStream: true when a whole record
     // was read (a wrong signature, a version above 10, a bad number or missing data give
-    // false). With source (the bytes the stream reads, shared), the actions stay in those
-    // bytes until asked for; what is read and judged is the same.
-    bool LoadFromStream(TMemoryStream& stream, std::shared_ptr<const std::string> source = nullptr);
+    // false). With source (the history file's bytes, whose byte at offset base the stream
+    // starts with), the actions stay there until asked for; what is read and judged is the
+    // same. The accessors that bring an action from a source that is a file throw EFileError
+    // when the file can no longer be read.
+    bool LoadFromStream(TMemoryStream& stream, std::shared_ptr<const THistoryBytes> source = nullptr,
+                        size_t base = 0);
     // Writes the same bytes whether the actions were brought into memory or not.
     void SaveToStream(TMemoryStream& stream) const;
 
@@ -71,9 +75,9 @@ private:
     };
     mutable std::vector<TpjHisRec> FRecords;
     mutable std::vector<TActionSource> FSources; // empty, or one per entry
-    std::shared_ptr<const std::string> FSource;
+    std::shared_ptr<const THistoryBytes> FSource;
 
     bool Pending(size_t i) const { return i < FSources.size() && FSources[i].Pending; }
-    std::string_view PendingBytes(size_t i) const;
+    std::string PendingBytes(size_t i, size_t limit = std::string::npos) const;
     void Bring(size_t i) const;
 };

@@ -1,9 +1,11 @@
 // A check-in adds its record to the history file in place, and commands read the check-ins
-// without bringing their reports into memory: the files on disk stay byte for byte what a
-// whole rewrite from the check-ins in memory gives, and a patch that does not fit the file it
-// names is never written into it.
+// a record at a time without bringing their reports into memory: the files on disk stay byte
+// for byte what a whole rewrite from the check-ins in memory gives, a patch that does not fit
+// the file it names is never written into it, and an action left in the file is given as it
+// was read or not at all.
 #include "repository/RepoTestSupport.h"
 
+#include "platform/EFileError.h"
 #include "platform/FileHelpers.h"
 #include "repository/THistoryAppend.h"
 #include "repository/TXxHash64.h"
@@ -34,6 +36,21 @@ void WholeRewriteOf(TRepoSandbox& box, std::string& history, std::string& check)
     for (int32_t i = 0; i < p->HistoryCount(); ++i)
         p->Histories(i)->Records();
     p->BuildHistoryFiles(history, check);
+}
+
+// A text file added and changed; the change's action as written, and the project read again.
+void AddAndChange(TRepoSandbox& box, int32_t& id, std::string& action)
+{
+    TProject* p = box.OpenNewProject();
+    id = box.AddWorkFiles(p, {{"t.txt", "one\n"}}).front();
+    ASSERT_TRUE(p->CheckIn({id}, {"add"}, false));
+    ASSERT_TRUE(p->CheckOut({id}));
+    WriteTestFile(box.WorkFile("t.txt"), "one\ntwo\n");
+    ASSERT_TRUE(p->CheckIn({id}, {"change"}, false));
+    action = p->Histories(1)->Record(0).Action;
+    ASSERT_EQ(action.substr(0, 6), "Change");
+    box.Restart();
+    ASSERT_TRUE(box.Root->OpenProject("Demo"));
 }
 
 } // namespace
@@ -107,17 +124,9 @@ TEST(HistoryAppend, CheckInsWrittenInPlaceEqualTheWholeRewrite)
 TEST(HistoryAppend, ChecksInsReadWithoutTheirReportsGiveTheSameEntriesAndBytes)
 {
     TRepoSandbox box;
-    TProject* p = box.OpenNewProject();
-    const int32_t id = box.AddWorkFiles(p, {{"t.txt", "one\n"}}).front();
-    ASSERT_TRUE(p->CheckIn({id}, {"add"}, false));
-    ASSERT_TRUE(p->CheckOut({id}));
-    WriteTestFile(box.WorkFile("t.txt"), "one\ntwo\n");
-    ASSERT_TRUE(p->CheckIn({id}, {"change"}, false));
-    const std::string action = p->Histories(1)->Record(0).Action;
-    ASSERT_EQ(action.substr(0, 6), "Change");
-
-    box.Restart();
-    ASSERT_TRUE(box.Root->OpenProject("Demo"));
+    int32_t id = 0;
+    std::string action;
+    ASSERT_NO_FATAL_FAILURE(AddAndChange(box, id, action));
     const TpjHistory* read = box.Root->Current()->Histories(1);
     // Asked for in pieces, the action is the one written.
     EXPECT_EQ(read->ActionWord(0), "Change");
@@ -194,4 +203,35 @@ TEST(HistoryAppend, APatchIsAppliedAgainAsOftenAsNeededButNeverToAnotherFile)
     ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
     EXPECT_FALSE(loaded.ApplyTo(path));
     EXPECT_EQ(ReadTestFile(elsewhere), old);
+}
+
+TEST(HistoryAppend, AnActionLeftInTheFileIsGivenAsReadOrNotAtAll)
+{
+    TRepoSandbox box;
+    int32_t id = 0;
+    std::string action;
+    ASSERT_NO_FATAL_FAILURE(AddAndChange(box, id, action));
+    const TpjHistory* read = box.Root->Current()->Histories(1);
+
+    // Another process adds a check-in (in place) and then the file is written whole (a new
+    // file by a rename): the history read keeps giving the bytes it read.
+    {
+        TScriptedPrompter prompter;
+        TProjects other(box.Program(), &prompter);
+        other.LoadCatalogue();
+        ASSERT_TRUE(other.OpenProject("Demo"));
+        ASSERT_TRUE(other.Current()->CheckOut({id}));
+        WriteTestFile(box.WorkFile("t.txt"), "three\n");
+        ASSERT_TRUE(other.Current()->CheckIn({id}, {"third"}, false));
+        other.Current()->SaveHistory();
+    }
+    EXPECT_EQ(read->ActionOf(0), action);
+
+    // The file it reads cut short: a file error, never a wrong action.
+    box.Restart();
+    ASSERT_TRUE(box.Root->OpenProject("Demo"));
+    read = box.Root->Current()->Histories(1);
+    ASSERT_EQ(::truncate(box.Root->Current()->HistoryPath().c_str(), 200), 0);
+    EXPECT_THROW(read->ActionOf(0), platform::EFileError);
+    EXPECT_THROW(read->Record(0), platform::EFileError);
 }
