@@ -21,7 +21,12 @@ TListKeeper TListKeeper::Take(const QTreeWidget* list)
     TListKeeper kept;
     kept.FTaken = true;
     if (const QItemSelectionModel* model = list->selectionModel()) {
-        for (const QItemSelectionRange& range : model->selection()) {
+        const QItemSelection selection = model->selection();
+        qsizetype rows = 0;
+        for (const QItemSelectionRange& range : selection)
+            rows += range.parent().isValid() ? 0 : range.height();
+        kept.FSelected.reserve(rows);
+        for (const QItemSelectionRange& range : selection) {
             if (range.parent().isValid())
                 continue;
             for (int row = range.top(); row <= range.bottom(); ++row) {
@@ -90,15 +95,19 @@ void TListKeeper::MatchFocusAndSelection(QTreeWidget* list)
     if (!selectionModel)
         return;
     const QModelIndex current = selectionModel->currentIndex();
-    const QModelIndexList rows = selectionModel->selectedRows();
-    if (rows.isEmpty()) {
+    if (!selectionModel->hasSelection()) {
         if (current.isValid())
             selectionModel->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         return;
     }
     if (!current.isValid() || !selectionModel->isRowSelected(current.row(), current.parent())) {
-        const QModelIndex first = *std::min_element(rows.begin(), rows.end(),
-                                                    [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-        selectionModel->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        // The first selected row, from the selected ranges (a list of every selected row
+        // costs as much as the rows).
+        int first = -1;
+        for (const QItemSelectionRange& range : selectionModel->selection())
+            if (!range.parent().isValid() && (first < 0 || range.top() < first))
+                first = range.top();
+        if (first >= 0)
+            selectionModel->setCurrentIndex(list->model()->index(first, 0), QItemSelectionModel::NoUpdate);
     }
 }
