@@ -59,6 +59,13 @@ void TProject::LoadHistory()
         return;
     file.reset();
     ParseHistory(ReadWholeFile(path), check);
+    // Read without the lock, a history that another process is extending can look damaged
+    // for a moment (its new record written, its count not yet; or the new check file beside
+    // the old history). Such a reading is not taken for the file's state: the next look at
+    // the repository reads the history again, under the lock before anything is written.
+    if (!Owner->Lock().Held() &&
+        (!FHistoryWhole || FCheckState == THistoryCheck::Disagrees || FCheckState == THistoryCheck::Damaged))
+        FHistoryIdentity = TFileIdentity();
 }
 
 void TProject::ParseHistory(std::string bytes, const std::optional<std::string>& check)

@@ -8,9 +8,12 @@
 #include "platform/EFileError.h"
 #include "platform/FileHelpers.h"
 #include "repository/THistoryAppend.h"
+#include "repository/TRepoLock.h"
 #include "repository/TXxHash64.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,4 +237,42 @@ TEST(HistoryAppend, AnActionLeftInTheFileIsGivenAsReadOrNotAtAll)
     ASSERT_EQ(::truncate(box.Root->Current()->HistoryPath().c_str(), 200), 0);
     EXPECT_THROW(read->ActionOf(0), platform::EFileError);
     EXPECT_THROW(read->Record(0), platform::EFileError);
+}
+
+// Read without the lock while another process extends the history (its new record written,
+// its count not yet), the history looks damaged: that reading is not taken for the file's
+// state, so the next look reads it again. Read under the lock, what is read is what is there.
+TEST(HistoryAppend, AHistoryThatLooksDamagedWithoutTheLockIsReadAgain)
+{
+    TRepoSandbox box;
+    TProject* p = box.OpenNewProject();
+    const auto ids = box.AddWorkFiles(p, {{"a.c", "one\n"}});
+    ASSERT_TRUE(p->CheckIn(ids, {"first"}, false));
+    const std::string first = ReadTestFile(p->HistoryPath());
+    ASSERT_TRUE(p->CheckOut(ids));
+    WriteTestFile(box.WorkFile("a.c"), "one\ntwo\n");
+    ASSERT_TRUE(p->CheckIn(ids, {"second"}, false));
+    const std::string second = ReadTestFile(p->HistoryPath());
+    // The first file's header (count 1) before both records: the moment between the two
+    // writes of an in-place extension.
+    ASSERT_NE(second.substr(0, first.size()), first); // the counts differ
+    const std::string between = first + second.substr(first.size());
+    ASSERT_EQ(between.size(), second.size());
+    for (const bool locked : {false, true}) {
+        WriteTestFile(p->HistoryPath(), between);
+        {
+            std::unique_ptr<TRepoLock::TGuard> lock;
+            if (locked)
+                lock = std::make_unique<TRepoLock::TGuard>(box.Root->Lock());
+            p->LoadHistory();
+        }
+        EXPECT_FALSE(p->HistoryReadWhole()) << locked;
+        EXPECT_EQ(p->HistoryChangedOnDisk(), !locked) << locked;
+    }
+    // Once the count is written too, the history is read whole again.
+    WriteTestFile(p->HistoryPath(), second);
+    p->LoadHistory();
+    EXPECT_TRUE(p->HistoryReadWhole());
+    EXPECT_EQ(p->HistoryCount(), 2);
+    EXPECT_FALSE(p->HistoryChangedOnDisk());
 }
