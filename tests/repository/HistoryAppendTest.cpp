@@ -108,9 +108,12 @@ TEST(HistoryAppend, CheckInsWrittenInPlaceEqualTheWholeRewrite)
         appended += inPlace ? 1 : 0;
 
         std::string history, check;
+        // As the check-in left them: reading them may repair them.
+        const std::string onDisk = ReadTestFile(p->HistoryPath());
+        const std::string checkOnDisk = ReadTestFile(p->HistoryCheckPath());
         WholeRewriteOf(box, history, check);
-        EXPECT_EQ(ReadTestFile(p->HistoryPath()), history) << "check-in " << k;
-        EXPECT_EQ(ReadTestFile(p->HistoryCheckPath()), check) << "check-in " << k;
+        EXPECT_EQ(onDisk, history) << "check-in " << k;
+        EXPECT_EQ(checkOnDisk, check) << "check-in " << k;
         // Every second check-in goes on from the project in memory, which the one before
         // wrote, the others from the project read again.
         if (k % 2 == 0) {
