@@ -23,11 +23,22 @@ void WriteSum(TMemoryStream& stream, bool has, uint64_t value)
 // False when the item is neither empty nor 16 hexadecimal digits.
 bool ReadSum(TMemoryStream& stream, bool& has, uint64_t& value)
 {
-    const std::string text = ReadStr(stream);
-    has = !text.empty();
+    // Decoded into a buffer of its own: a history's check file holds two per version.
+    uint32_t length = 0;
+    const std::string_view body = SkipStr(stream, length);
+    has = !body.empty();
     if (!has)
         return true;
-    std::optional<uint64_t> parsed = TXxHash64::ParseHex(text);
+    if (body.size() != 16)
+        return false;
+    char text[16];
+    unsigned char previous = static_cast<unsigned char>(length & 0xFF);
+    for (size_t k = 0; k < body.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(body[k]) ^ previous;
+        text[k] = static_cast<char>(c);
+        previous = c;
+    }
+    std::optional<uint64_t> parsed = TXxHash64::ParseHex(std::string_view(text, sizeof text));
     if (parsed)
         value = *parsed;
     return parsed.has_value();

@@ -198,6 +198,14 @@ void TProjects::ParseCatalogue(const std::string& data)
 std::string TProjects::BuildCatalogue() const
 {
     TMemoryStream stream;
+    // Room for all of it at once (a large catalogue would otherwise be copied as it grows).
+    size_t room = 4096;
+    for (const auto& project : FProjects)
+        for (int32_t i = 0; i < project->FileCount(); ++i) {
+            const TpjFile* file = project->Files(i);
+            room += 96 + file->Folder.size() + file->FileName.size() + file->StoredName.size();
+        }
+    stream.Data().reserve(room);
     WriteStr(stream, kCatalogueSignature);
     WriteNum(stream, kCatalogueVersion);
     WriteNum(stream, Count());
