@@ -132,7 +132,8 @@ TEST(ItemEncoding, ReadStrIsComparesWithoutBuilding)
         WriteStr(whole, "next");
         TMemoryStream stream(c.cut ? whole.Data().substr(0, 4 + c.written.size() - 1) : whole.Data());
         EXPECT_EQ(ReadStrIs(stream, c.expected), c.same) << c.written << " / " << c.expected;
-        if (!c.cut)
+        if (!c.cut) {
             EXPECT_EQ(ReadStr(stream), "next") << c.written;
+        }
     }
 }

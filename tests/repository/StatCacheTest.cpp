@@ -303,8 +303,9 @@ TEST(StatCache, TheCacheFileKeepsWhatWasPutAndDropsWhatWasLeftOut)
     for (const Case& c : cases) {
         const auto found = cache.Find(K::KeyOf(c.project, c.id));
         EXPECT_EQ(found.has_value(), c.mark != 0) << c.project << "/" << c.id;
-        if (found && c.mark)
+        if (found && c.mark) {
             EXPECT_EQ(found->PathHash, c.mark) << c.project << "/" << c.id;
+        }
     }
     // Nothing changed: the same bytes.
     cache.Write();
