@@ -308,11 +308,9 @@ int TCliApp::Add(const Args& a)
         return AddTree(folder, files);
     if (files.empty())
         return Usage("add needs at least one file");
-    TProject* project = CurrentProject();
-    if (!project)
-        return 1;
     std::string folderPath;
-    if (!VirtualFolderPath(project, folder, folderPath))
+    TProject* project = ProjectWithFolder(folder, folderPath);
+    if (!project)
         return 1;
 
     // Paths compare exactly: two that differ only in letter case are two files.

@@ -56,9 +56,10 @@ private:
     // recorded; -1 after a failure message.
     int32_t HistoryFileId(TProject* project, const std::string& name);
 
-    // The folder path of a virtual folder given as "src\lib" below the project's top folder
-    // ("" for the top folder), in the folders' own letter case; false after a failure message.
-    bool VirtualFolderPath(TProject* project, const std::string& folder, std::string& path);
+    // The current project, with path set to the folder path of its virtual folder given as
+    // "src\lib" below the top folder ("" for the top folder), in the folders' own letter case;
+    // nullptr after a failure message (no current project, no folder tree, no such folder).
+    TProject* ProjectWithFolder(const std::string& folder, std::string& path);
 
     int Usage(const std::string& message);
     int Fail(const std::string& message);

@@ -8,11 +8,14 @@
 
 #include <ostream>
 
-bool TCliApp::VirtualFolderPath(TProject* project, const std::string& folder, std::string& path)
+TProject* TCliApp::ProjectWithFolder(const std::string& folder, std::string& path)
 {
+    TProject* project = CurrentProject();
+    if (!project)
+        return nullptr;
     if (project->Folders.empty()) {
         Fail("project [" + project->Name + "] has no folder tree");
-        return false;
+        return nullptr;
     }
     // The top folder, then each named sub-folder, which must exist.
     int node = 0;
@@ -20,22 +23,20 @@ bool TCliApp::VirtualFolderPath(TProject* project, const std::string& folder, st
         node = TFolderTreeText::FindChild(project->Folders, node, part);
         if (node < 0) {
             Fail("project [" + project->Name + "] has no folder " + folder + " (make it with mkdir)");
-            return false;
+            return nullptr;
         }
     }
     path = TFolderTreeText::PathOf(project->Folders, node); // the folders' own letter case
-    return true;
+    return project;
 }
 
 int TCliApp::AddTree(const std::string& folder, const Args& folders)
 {
     if (folders.empty())
         return Usage("add -r needs at least one folder");
-    TProject* project = CurrentProject();
-    if (!project)
-        return 1;
     std::string folderPath;
-    if (!VirtualFolderPath(project, folder, folderPath))
+    TProject* project = ProjectWithFolder(folder, folderPath);
+    if (!project)
         return 1;
 
     TAddReport report;
