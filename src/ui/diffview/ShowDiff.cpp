@@ -102,7 +102,7 @@ TFmViewDiff* ShowDiffStreams(std::string_view text1, std::string_view text2, con
     return ShowDiffTexts(std::string(text1), std::string(text2), TitlesOf(path2), false, owner);
 }
 
-TFmViewDiff* ShowDiffStreams(std::istream& stream1, std::istream& stream2, const std::string& path1,
+TFmViewDiff* ShowDiffStreams(std::istream& stream1, std::istream& stream2, const std::string& /*path1*/,
                              const std::string& path2, QWidget* owner)
 {
     std::string text1, text2;
