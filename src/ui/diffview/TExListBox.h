@@ -5,7 +5,7 @@
 // in step. Rows are stretched so that a whole number of them fills the client height.
 #pragma once
 
-#include "ui/diffview/TLineStore.h"
+#include "ui/diffview/TPackedLines.h"
 
 #include <QAbstractScrollArea>
 
@@ -34,7 +34,7 @@ public:
 
     // --- Items: the rows' strings. Every change outside BeginUpdate/EndUpdate, and the end of
     // an update, resets the selection flags' size, scrolls to the top and repaints.
-    const TLineStore& Items() const { return FItems; }
+    const TPackedLines& Items() const { return FItems; }
     int Count() const { return FRowCount >= 0 ? FRowCount : FItems.Count(); }
     // Rows without strings of their own, for an owner that draws them from its own store
     // (OnDrawItem); Items stays empty. Counts as a change of the items.
@@ -103,7 +103,7 @@ private:
     void FireTopIndexChange();
     int ClientHeight() const;
 
-    TLineStore FItems;
+    TPackedLines FItems;
     int FRowCount = -1; // rows of an owner-held store; -1 while the strings are the rows
     // One flag per row; FSelLo..FSelHi bounds every row that may be set, so that clearing the
     // selection costs the selected span, not the whole list.

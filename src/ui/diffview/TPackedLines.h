@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-class TLineStore {
+class TPackedLines {
 public:
     int Count() const { return static_cast<int>(Starts.size()) - 1; }
     bool Empty() const { return Starts.size() == 1; }
