@@ -37,15 +37,20 @@ std::string_view SkipStr(TMemoryStream& stream, uint32_t& length)
     return stream.Read(length);
 }
 
+void DecodeItemInto(std::string_view body, uint32_t length, char* out)
+{
+    unsigned char previous = static_cast<unsigned char>(length & 0xFF);
+    for (size_t k = 0; k < body.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(body[k]) ^ previous;
+        out[k] = static_cast<char>(c);
+        previous = c;
+    }
+}
+
 std::string DecodeItem(std::string_view body, uint32_t length)
 {
     std::string text(body.size(), '\0');
-    unsigned char previous = static_cast<unsigned char>(length & 0xFF);
-    for (size_t k = 0; k < body.size(); ++k) {
-        unsigned char c = static_cast<unsigned char>(body[k]) ^ previous;
-        text[k] = static_cast<char>(c);
-        previous = c;
-    }
+    DecodeItemInto(body, length, text.data());
     return text;
 }
 
@@ -55,14 +60,11 @@ bool ReadStrIs(TMemoryStream& stream, std::string_view expected)
     const std::string_view body = SkipStr(stream, length);
     if (body.size() != expected.size() || length != expected.size())
         return false;
-    unsigned char previous = static_cast<unsigned char>(length & 0xFF);
-    for (size_t k = 0; k < body.size(); ++k) {
-        const unsigned char c = static_cast<unsigned char>(body[k]) ^ previous;
-        if (c != static_cast<unsigned char>(expected[k]))
-            return false;
-        previous = c;
-    }
-    return true;
+    char text[64];
+    if (body.size() > sizeof text)
+        return DecodeItem(body, length) == expected;
+    DecodeItemInto(body, length, text);
+    return std::string_view(text, body.size()) == expected;
 }
 
 std::string ReadStr(TMemoryStream& stream)
@@ -81,11 +83,6 @@ std::string FormatNumber(double value)
         char buffer[24];
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(value));
         return std::string(buffer, result.ptr);
-    }
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.0f", value);
-        return buffer;
     }
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%.15G", value);
@@ -178,34 +175,21 @@ bool ReadPlainInt(TMemoryStream& stream, int32_t& value)
 {
     const size_t start = stream.Position();
     const bool wasTruncated = stream.Truncated();
-    std::string_view head = stream.Read(4);
-    if (head.size() == 4) {
-        uint32_t length = 0;
-        for (int i = 3; i >= 0; --i)
-            length = (length << 8) | static_cast<unsigned char>(head[static_cast<size_t>(i)]);
-        if (length >= 1 && length <= 10) {
-            std::string_view body = stream.Read(length);
-            if (body.size() == length) {
-                unsigned char previous = static_cast<unsigned char>(length & 0xFF);
-                bool negative = false;
-                int64_t number = 0;
-                size_t digits = 0;
-                bool plain = true;
-                for (size_t k = 0; k < length && plain; ++k) {
-                    const unsigned char c = static_cast<unsigned char>(body[k]) ^ previous;
-                    previous = c;
-                    if (k == 0 && c == '-' && length > 1)
-                        negative = true;
-                    else if (c >= '0' && c <= '9' && digits < 9)
-                        number = number * 10 + (c - '0'), ++digits;
-                    else
-                        plain = false;
-                }
-                if (plain) {
-                    value = static_cast<int32_t>(negative ? -number : number);
-                    return true;
-                }
-            }
+    uint32_t length = 0;
+    const std::string_view body = SkipStr(stream, length);
+    char text[10];
+    if (length >= 1 && length <= sizeof text && body.size() == length) {
+        DecodeItemInto(body, length, text);
+        const bool negative = text[0] == '-' && length > 1;
+        int64_t number = 0;
+        bool plain = true;
+        for (size_t k = negative ? 1 : 0; k < length && plain; ++k) {
+            plain = text[k] >= '0' && text[k] <= '9' && k < 9 + (negative ? 1u : 0u);
+            number = number * 10 + (text[k] - '0');
+        }
+        if (plain) {
+            value = static_cast<int32_t>(negative ? -number : number);
+            return true;
         }
     }
     stream.SetPosition(start);

@@ -19,6 +19,8 @@ std::string ReadStr(TMemoryStream& stream);
 // The text of a string item from its bytes after the length (length: the item's length
 // field, which starts the chain).
 std::string DecodeItem(std::string_view body, uint32_t length);
+// The same into out, which has room for body.size() bytes.
+void DecodeItemInto(std::string_view body, uint32_t length, char* out);
 // Passes over one string item without decoding it: its length field and the bytes after it
 // (fewer than the length when the data ends first, which sets Truncated).
 std::string_view SkipStr(TMemoryStream& stream, uint32_t& length);

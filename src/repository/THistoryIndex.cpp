@@ -32,12 +32,7 @@ bool ReadSum(TMemoryStream& stream, bool& has, uint64_t& value)
     if (body.size() != 16)
         return false;
     char text[16];
-    unsigned char previous = static_cast<unsigned char>(length & 0xFF);
-    for (size_t k = 0; k < body.size(); ++k) {
-        const unsigned char c = static_cast<unsigned char>(body[k]) ^ previous;
-        text[k] = static_cast<char>(c);
-        previous = c;
-    }
+    DecodeItemInto(body, length, text);
     std::optional<uint64_t> parsed = TXxHash64::ParseHex(std::string_view(text, sizeof text));
     if (parsed)
         value = *parsed;
