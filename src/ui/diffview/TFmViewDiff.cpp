@@ -855,35 +855,29 @@ void TFmViewDiff::actShowSyntaxExecute()
 
 void TFmViewDiff::actNextDiffExecute()
 {
-    const int n = Doc.RowCount();
-    if (n > 0 && Doc.Counts() == TDiffRowCounts{}) {
-        SetStatus(QStringLiteral("The files are identical."));
-        return;
-    }
-    const int c = ViewLeft->List()->ItemIndex();
-    bool passedSame = c < 0 || !IsDiffRow(c);
-    for (int i = c + 1; i < n; ++i) {
-        if (!IsDiffRow(i)) {
-            passedSame = true;
-        } else if (passedSame) {
-            ShowRow(i);
-            return;
-        }
-    }
+    StepToDiff(1);
 }
 
 void TFmViewDiff::actPreDiffExecute()
+{
+    StepToDiff(-1);
+}
+
+void TFmViewDiff::StepToDiff(int step)
 {
     const int n = Doc.RowCount();
     if (n > 0 && Doc.Counts() == TDiffRowCounts{}) {
         SetStatus(QStringLiteral("The files are identical."));
         return;
     }
+    // Without a current row, forward starts before the first row; backward has nowhere to go.
     const int c = ViewLeft->List()->ItemIndex();
-    if (c < 0)
+    if (c < 0 && step < 0)
         return;
-    bool passedSame = !IsDiffRow(c);
-    for (int i = c - 1; i >= 0; --i) {
+    // The nearest row of differences in that direction that lies past at least one row
+    // without any (so a step leaves the block the current row is in).
+    bool passedSame = c < 0 || !IsDiffRow(c);
+    for (int i = c + step; i >= 0 && i < n; i += step) {
         if (!IsDiffRow(i)) {
             passedSame = true;
         } else if (passedSame) {

@@ -128,6 +128,8 @@ private:
     void FormLayout();
     void UpdateActions();
     void StoreToggles();
+    // Next (step 1) or prior (step -1) block of differences from the current row.
+    void StepToDiff(int step);
     void SetOption(bool TCompareOptions::*option, bool on);
 
     void ShowDocument(int keepLeftLine);
