@@ -377,15 +377,15 @@ int TCliApp::Status(const Args& a)
     // Checked-out files known unchanged since they were last compared are not read.
     TStatCache cache(Repo->ProgramFolder() + TStatCache::FileName);
     cache.Load();
-    std::set<int32_t> ids;
+    std::vector<int32_t> ids;
     for (int i = 0; i < project->FileCount(); ++i) {
         TpjFile* f = project->Files(i);
-        ids.insert(f->Id);
+        ids.push_back(f->Id);
         const TFileStatus status = TRepositoryStatus::Of(*f, &cache);
         Out << StateName(f->State) << '\t' << TRepositoryStatus::ChangeText(status) << '\t' << f->Folder << '\t'
             << f->FileName << '\n';
     }
-    cache.Save(project->Id, ids);
+    cache.Save(project->Id, std::move(ids));
     return 0;
 }
 

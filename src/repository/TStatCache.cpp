@@ -123,7 +123,6 @@ void TStatCache::Load()
     FCount = 0;
     FChanged.clear();
     FFolders.clear();
-    FDirty = false;
     std::string data;
     try {
         if (!platform::FileExists(FPath))
@@ -178,15 +177,12 @@ std::optional<TStatCache::TEntry> TStatCache::Find(TKey key) const
 void TStatCache::Put(TKey key, const TEntry& entry)
 {
     FChanged[key] = entry;
-    FDirty = true;
 }
 
 void TStatCache::Forget(TKey key)
 {
-    if (Find(key)) {
+    if (Find(key))
         FChanged[key] = std::nullopt;
-        FDirty = true;
-    }
 }
 
 bool TStatCache::Older(const TIdentity& id, const TEntry& entry) const
@@ -262,41 +258,29 @@ bool TStatCache::SameContent(int32_t projectId, int32_t fileId, const std::strin
     return same;
 }
 
-template <class TKeep> void TStatCache::SaveKeeping(int32_t projectId, const TKeep& keep)
+void TStatCache::Save(int32_t projectId, std::vector<int32_t> keep)
 {
+    std::sort(keep.begin(), keep.end());
+    auto kept = [&](int32_t id) { return std::binary_search(keep.begin(), keep.end(), id); };
     const TKey first = KeyOf(projectId, 0) & ~TKey(0xFFFFFFFF);
     const TKey last = first | TKey(0xFFFFFFFF);
     auto fileOf = [](TKey key) { return static_cast<int32_t>(static_cast<uint32_t>(key & 0xFFFFFFFF)); };
     for (size_t i = LowerBound(first); i < FCount && KeyAt(i) <= last; ++i) {
         const TKey key = KeyAt(i);
-        if (!keep(fileOf(key)) && !FChanged.count(key)) {
-            FChanged[key] = std::nullopt;
-            FDirty = true;
-        }
+        if (!kept(fileOf(key)))
+            FChanged.try_emplace(key, std::nullopt);
     }
     for (auto& [key, entry] : FChanged)
-        if (entry && key >= first && key <= last && !keep(fileOf(key))) {
+        if (entry && key >= first && key <= last && !kept(fileOf(key)))
             entry.reset();
-            FDirty = true;
-        }
-    if (!FDirty)
+    // Nothing put or forgotten: the file stays as it is.
+    if (FChanged.empty())
         return;
     try {
         Write();
     } catch (const std::exception&) {
         // Without the cache file the next check reads the files again.
     }
-}
-
-void TStatCache::Save(int32_t projectId, const std::set<int32_t>& keep)
-{
-    SaveKeeping(projectId, [&](int32_t id) { return keep.count(id) > 0; });
-}
-
-void TStatCache::Save(int32_t projectId, std::vector<int32_t> keep)
-{
-    std::sort(keep.begin(), keep.end());
-    SaveKeeping(projectId, [&](int32_t id) { return std::binary_search(keep.begin(), keep.end(), id); });
 }
 
 void TStatCache::Write()
@@ -347,5 +331,4 @@ void TStatCache::Write()
     FData = std::move(out);
     FCount = static_cast<size_t>(count);
     FChanged.clear();
-    FDirty = false;
 }

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <string>
 #include <utility>
@@ -62,7 +61,6 @@ public:
                      bool* workingMissing = nullptr, const platform::TPathStat* workingStat = nullptr);
     // Writes the cache file when entries changed, leaving out the entries of the project
     // whose files are not in keep. A failed write is dropped: the cache only saves work.
-    void Save(int32_t projectId, const std::set<int32_t>& keep);
     void Save(int32_t projectId, std::vector<int32_t> keep);
 
     // The entry of a file, if there is one; and, for tests that make entries of their own,
@@ -82,7 +80,6 @@ private:
     std::unordered_map<TKey, std::optional<TEntry>> FChanged;
     std::string FPath;
     int64_t FLimitSec = 0, FLimitNsec = 0;
-    bool FDirty = false;
     // The identities of the stored copies' folders, each taken once per check, at its first
     // use (before the stored copies in it are looked at).
     std::map<std::string, TIdentity, std::less<>> FFolders;
@@ -93,5 +90,4 @@ private:
     bool Older(const TIdentity& id, const TEntry& entry) const;
     const TIdentity& FolderOf(const std::string& stored);
     void Forget(TKey key);
-    template <class TKeep> void SaveKeeping(int32_t projectId, const TKeep& keep);
 };
