@@ -662,7 +662,9 @@ bool TFmFileView::AskToSaveChanges()
 
 bool TFmFileView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Close && watched == parentWidget() && !AskToSaveChanges()) {
+    // The filter sits on the owner's window (see the constructor), which need not be the owner.
+    if (event->type() == QEvent::Close && parentWidget() && watched == parentWidget()->window() &&
+        !AskToSaveChanges()) {
         event->ignore();
         return true;
     }

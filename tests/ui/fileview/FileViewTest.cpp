@@ -474,6 +474,28 @@ TEST_F(FileView, ClosingTheOwnerAsksAboutUnsavedEditsFirst)
     }
 }
 
+TEST_F(FileView, AnOwnerInsideAWindowAsksWhenThatWindowCloses)
+{
+    const QString path = WorkFile("nested.c", "old\n");
+    QMainWindow window;
+    auto* owner = new QWidget(&window);
+    window.setCentralWidget(owner);
+    window.show();
+    QPointer<TFmFileView> v = new TFmFileView(path, true, owner);
+    QString error;
+    ASSERT_TRUE(v->Create(RuleFolder(), &error));
+    v->LoadFromBytes(Read(path));
+    v->sysedt->InsertText("new ");
+    QStringList asked;
+    TMessageBox::SetAnswerer([&](const TMessageRequest& r) {
+        asked << r.Text;
+        return 2; // Cancel
+    });
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(asked, QStringList({"Save changes to nested.c?"}));
+    delete v.data();
+}
+
 TEST_F(FileView, SavingOverACheckedInFileIsRefused)
 {
     const QString path = WorkFile("held.c", "int held;\n");
