@@ -2,6 +2,8 @@
 // viewer on the second one and a comparison from it, and saves a picture of each window:
 //   quarvel-gui-history-shot [output folder]   ->  history-viewer.png, history-compare.png
 // Run it on a display (for example under xvfb-run) to look at the windows as a user sees them.
+#include "gui_shot_support.h"
+
 #include "app/AppGlobals.h"
 #include "platform/FileHelpers.h"
 #include "repository/TProject.h"
@@ -21,31 +23,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-namespace {
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    platform::SetReadOnly(path, false);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
-
-void Settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool Save(QWidget* w, const QString& path)
-{
-    const bool ok = w->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", path.toLocal8Bit().constData());
-    return ok;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

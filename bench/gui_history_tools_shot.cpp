@@ -8,6 +8,8 @@
 //        tools-restore-question.png the question Restore... asks
 //        tools-restored.png         the File List after the restore (the file checked out)
 // Run it on a display (for example under xvfb-run) to look at the windows as a user sees them.
+#include "gui_shot_support.h"
+
 #include "app/AppGlobals.h"
 #include "app/TModalRunner.h"
 #include "platform/FileHelpers.h"
@@ -36,27 +38,6 @@
 #include <vector>
 
 namespace {
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    platform::SetReadOnly(path, false);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
-
-void Settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool Save(QWidget* w, const QString& path)
-{
-    const bool ok = w && w->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", path.toLocal8Bit().constData());
-    return ok;
-}
 
 template <class T>
 T* NewWindow(const QWidgetList& before)

@@ -5,6 +5,8 @@
 //   quarvel-gui-main-view-shot [output folder]
 //     -> main-history-list.png, main-history-viewer.png, main-check-in-list.png, main-compare.png
 // Run it on a display (for example under xvfb-run) to look at the windows as a user sees them.
+#include "gui_shot_support.h"
+
 #include "app/AppGlobals.h"
 #include "app/TModalRunner.h"
 #include "platform/FileHelpers.h"
@@ -29,27 +31,6 @@
 #include <vector>
 
 namespace {
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    platform::SetReadOnly(path, false);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
-
-void Settle(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool Save(QWidget* w, const QString& path)
-{
-    const bool ok = w->grab().save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", path.toLocal8Bit().constData());
-    return ok;
-}
 
 void PressEnter(QWidget* w)
 {
