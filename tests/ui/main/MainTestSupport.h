@@ -27,6 +27,17 @@
 #include <string>
 #include <vector>
 
+// The windows of a kind that opened since the list was taken.
+template <class T>
+std::vector<T*> NewWindows(const QWidgetList& before)
+{
+    std::vector<T*> found;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* t = qobject_cast<T*>(w); t && t->isWindow() && !before.contains(w))
+            found.push_back(t);
+    return found;
+}
+
 class MainTestBase : public ::testing::Test {
 protected:
     void SetUp() override

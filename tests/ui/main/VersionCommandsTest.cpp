@@ -30,16 +30,6 @@
 
 namespace {
 
-template <class T>
-std::vector<T*> NewWindows(const QWidgetList& before)
-{
-    std::vector<T*> found;
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isWindow() && !before.contains(w))
-            found.push_back(t);
-    return found;
-}
-
 // The lines of one side of a comparison (filler rows left out), joined by '\n'.
 std::string SideText(const TFrmView* side)
 {
