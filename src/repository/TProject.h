@@ -189,13 +189,16 @@ public:
     // History.chk (LoadHistory without the files). The check-ins keep their actions in
     // those bytes until they are asked for.
     void ParseHistory(std::string data, const std::optional<std::string>& check);
-    // The contents of History.bin and History.chk for the check-ins in memory.
-    void BuildHistoryFiles(std::string& history, std::string& check) const;
+    // The contents of History.bin and History.chk for the check-ins in memory; with ranges,
+    // also the ranges of the header and the records (as the check file gives them).
+    void BuildHistoryFiles(std::string& history, std::string& check,
+                           std::vector<THistoryIndex::TRange>* ranges = nullptr) const;
     // For the newest check-in in memory, when the history file on disk holds all the others
     // exactly as BuildHistoryFiles writes them (read or written whole here, agreeing with
     // its check file): the THistoryAppend that adds its record in place, and the whole new
     // History.chk. False when the file must be written whole instead.
-    bool BuildHistoryAppend(std::string& patch, std::string& check) const;
+    bool BuildHistoryAppend(std::string& patch, std::string& check,
+                            std::vector<THistoryIndex::TRange>* ranges = nullptr) const;
     // Keeps a history file that could not be read whole under a new name (a link, so the
     // file itself stays until it is replaced).
     void KeepUnreadableHistoryAside();
@@ -220,9 +223,8 @@ private:
         std::vector<THistoryIndex::TRange> Ranges;
     };
     THistoryTail FTail;
-    // Records the history file just written whole, or extended in place, with the check file
-    // check (its bytes) that describes it.
-    void NoteHistoryWritten(const std::string& check);
+    // The tail of a history file that holds exactly the header and records of these ranges.
+    static THistoryTail TailOf(std::vector<THistoryIndex::TRange> ranges);
     // Reads the history a record at a time from the open file, each record checked against
     // its range in the check file (its bytes: check) and its actions left in the file. False,
     // with the history in memory unchanged, when the file and its check file do not agree

@@ -379,13 +379,12 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
     TCheckInJournal journal;
     // The history file takes the new record in place when it holds the others as they are
     // written (no older record is serialised or written again); otherwise it is written whole.
-    std::string checkBytes;
-    bool appended = false;
+    std::vector<THistoryIndex::TRange> ranges;
     try {
-        std::string historyBytes;
-        appended = BuildHistoryAppend(historyBytes, checkBytes);
+        std::string historyBytes, checkBytes;
+        const bool appended = BuildHistoryAppend(historyBytes, checkBytes, &ranges);
         if (!appended) {
-            BuildHistoryFiles(historyBytes, checkBytes);
+            BuildHistoryFiles(historyBytes, checkBytes, &ranges);
             batch.Stage(HistoryPath(), historyBytes, 0644);
         } else {
             // The patch travels in the journal, which is flushed before it counts.
@@ -421,7 +420,7 @@ bool TProject::CheckIn(const std::vector<int32_t>& ids, const std::vector<std::s
         Owner->Committed();
         throw;
     }
-    NoteHistoryWritten(checkBytes);
+    FTail = TailOf(std::move(ranges));
     Owner->Committed();
     for (const std::string& path : released)
         SetWorkingReadOnly(path, false); // a failure changes nothing a rebuild needs

@@ -157,22 +157,19 @@ void TProject::ParseHistory(std::string bytes, const std::optional<std::string>&
     // added in place.
     if (FHistoryWhole && FCheckState == THistoryCheck::Agrees && haveIndex &&
         index.Version == THistoryIndex::CurrentVersion && index.Ranges.size() == static_cast<size_t>(count) + 1)
-        FTail = {true, data.size(), std::move(index.Ranges)};
+        FTail = TailOf(std::move(index.Ranges));
 }
 
-void TProject::NoteHistoryWritten(const std::string& check)
+TProject::THistoryTail TProject::TailOf(std::vector<THistoryIndex::TRange> ranges)
 {
-    FTail = THistoryTail();
-    THistoryIndex index;
-    if (!index.Load(check) || index.Ranges.empty())
-        return;
     uint64_t size = 0;
-    for (const THistoryIndex::TRange& range : index.Ranges)
+    for (const THistoryIndex::TRange& range : ranges)
         size += range.Length;
-    FTail = {true, size, std::move(index.Ranges)};
+    return {true, size, std::move(ranges)};
 }
 
-bool TProject::BuildHistoryAppend(std::string& patch, std::string& check) const
+bool TProject::BuildHistoryAppend(std::string& patch, std::string& check,
+                                  std::vector<THistoryIndex::TRange>* ranges) const
 {
     // The file on disk holds every check-in but the newest, at least one, and its header
     // takes the new count without changing length.
@@ -210,10 +207,13 @@ bool TProject::BuildHistoryAppend(std::string& patch, std::string& check) const
         return false;
     append.GuardHash = *hash;
     patch = append.Save();
+    if (ranges)
+        *ranges = std::move(index.Ranges);
     return true;
 }
 
-void TProject::BuildHistoryFiles(std::string& history, std::string& check) const
+void TProject::BuildHistoryFiles(std::string& history, std::string& check,
+                                 std::vector<THistoryIndex::TRange>* ranges) const
 {
     TMemoryStream stream;
     THistoryIndex index;
@@ -230,6 +230,8 @@ void TProject::BuildHistoryFiles(std::string& history, std::string& check) const
     }
     history = std::move(stream.Data());
     check = index.Save();
+    if (ranges)
+        *ranges = std::move(index.Ranges);
 }
 
 void TProject::KeepUnreadableHistoryAside()
@@ -247,12 +249,13 @@ void TProject::SaveHistory()
                                Name + "] was not saved. Try again.");
     RepairHistoryCheck();
     std::string history, check;
-    BuildHistoryFiles(history, check);
+    std::vector<THistoryIndex::TRange> ranges;
+    BuildHistoryFiles(history, check, &ranges);
     KeepUnreadableHistoryAside();
     FTail = THistoryTail();
     WriteFileAtomic(HistoryPath(), history, 0644);
     WriteFileAtomic(HistoryCheckPath(), check, 0644);
-    NoteHistoryWritten(check);
+    FTail = TailOf(std::move(ranges));
     Owner->Committed();
     Owner->Notify(rcHistory);
 }

@@ -59,7 +59,8 @@ void TProject::RepairHistoryCheck()
     FRebuildFrom = std::clamp(soundFrom, 0, count);
 
     std::string historyBytes, checkBytes;
-    BuildHistoryFiles(historyBytes, checkBytes);
+    std::vector<THistoryIndex::TRange> ranges;
+    BuildHistoryFiles(historyBytes, checkBytes, &ranges);
     if (PathExists(HistoryCheckPath()))
         KeepAside(HistoryCheckPath());
     // The history as read; rewritten only where its bytes differ from what it reads as.
@@ -74,7 +75,7 @@ void TProject::RepairHistoryCheck()
         WriteFileAtomic(HistoryPath(), historyBytes, 0644);
     }
     WriteFileAtomic(HistoryCheckPath(), checkBytes, 0644);
-    NoteHistoryWritten(checkBytes);
+    FTail = TailOf(std::move(ranges));
     FCheckState = THistoryCheck::Agrees;
     FRebuildFloor = FRebuildFrom;
     Owner->Committed();

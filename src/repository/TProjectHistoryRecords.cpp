@@ -15,11 +15,9 @@ bool TProject::LoadHistoryByRecords(const std::shared_ptr<const THistoryBytes>& 
     THistoryIndex index;
     if (!index.Load(check) || index.Version != THistoryIndex::CurrentVersion || index.Ranges.empty())
         return false;
-    uint64_t size = 0;
-    for (const THistoryIndex::TRange& range : index.Ranges)
-        size += range.Length;
+    THistoryTail tail = TailOf(index.Ranges);
     // Every byte of the file in a range: no record cut short, none after the last.
-    if (!file->SizeIs(size))
+    if (!file->SizeIs(tail.Size))
         return false;
 
     std::string bytes;
@@ -67,6 +65,6 @@ bool TProject::LoadHistoryByRecords(const std::shared_ptr<const THistoryBytes>& 
     FCheckState = THistoryCheck::Agrees;
     FRebuildFloor = std::clamp(index.RebuildFrom, 0, HistoryCount());
     FRebuildFrom = FRebuildFloor;
-    FTail = {true, size, std::move(index.Ranges)};
+    FTail = std::move(tail);
     return true;
 }
