@@ -177,9 +177,7 @@ bool TProject::BuildHistoryAppend(std::string& patch, std::string& check,
     if (!FTail.Known || count < 2 || FTail.Ranges.size() != count || !FHistoryWhole)
         return false;
     TMemoryStream header;
-    WriteStr(header, kHistorySignature);
-    WriteNum(header, kHistoryVersion);
-    WriteNum(header, static_cast<double>(count));
+    WriteHistoryHeader(header, static_cast<int32_t>(count));
     if (header.Size() != FTail.Ranges[0].Length)
         return false;
     TMemoryStream record;
@@ -218,9 +216,7 @@ void TProject::BuildHistoryFiles(std::string& history, std::string& check,
     TMemoryStream stream;
     THistoryIndex index;
     index.RebuildFrom = FRebuildFrom;
-    WriteStr(stream, kHistorySignature);
-    WriteNum(stream, kHistoryVersion);
-    WriteNum(stream, HistoryCount());
+    WriteHistoryHeader(stream, HistoryCount());
     index.Ranges.push_back(index.RangeOf(stream.Data(), 0, stream.Size()));
     for (const auto& h : FHistories) {
         size_t begin = stream.Size();
