@@ -24,14 +24,6 @@ QString JoinedRemark(const std::vector<std::string>& lines)
     return parts.join(QLatin1Char(' ')).trimmed();
 }
 
-QString JoinedLabels(const std::vector<std::string>& labels)
-{
-    QStringList parts;
-    for (const std::string& label : labels)
-        parts << QString::fromStdString(label);
-    return parts.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 TFmChooseCheckIn::TFmChooseCheckIn(QWidget* owner, const TProject& project, int32_t fileId,
@@ -100,7 +92,7 @@ void TFmChooseCheckIn::Fill(const TProject& project, int32_t fileId, const TLabe
         row->setText(0, QString::number(count - pos));
         row->setText(1, QString::fromStdString(platform::FormatDateTime(h->Date)));
         if (labelsOf)
-            row->setText(2, JoinedLabels(labelsOf(pos)));
+            row->setText(2, labelsOf(pos));
         row->setText(3, JoinedRemark(h->Remark));
         row->setData(0, PositionRole, pos);
         rows << row;

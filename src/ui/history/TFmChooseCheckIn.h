@@ -9,8 +9,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -20,8 +18,9 @@ class TProject;
 class TFmChooseCheckIn : public QDialog {
     Q_OBJECT
 public:
-    // The names given to the check-in at a position (labels), for the rows; may be empty.
-    using TLabelsOf = std::function<std::vector<std::string>(int32_t position)>;
+    // The names given to the check-in at a position (labels) as one text, for the rows; may be
+    // empty.
+    using TLabelsOf = std::function<QString(int32_t position)>;
 
     // Lists the check-ins of project whose entry for fileId leaves a version of it (an add or
     // a change; not its deletion). prompt names what the choice is for.

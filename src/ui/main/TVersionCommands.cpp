@@ -15,6 +15,7 @@
 #include "ui/history/TVersionCompare.h"
 #include "ui/main/TFmMain.h"
 #include "ui/main/TFmNewName.h"
+#include "ui/main/TLabelTexts.h"
 #include "ui/main/TListTexts.h"
 #include "ui/main/TMainActions.h"
 
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -189,10 +191,13 @@ void TVersionCommands::actFilesCompareExecute()
         return;
     const int32_t id = file->Id;
     const QString name = QString::fromStdString(platform::ExtractFileName(file->FileName));
-    const std::vector<TLabels::TLabel> labels = ReadLabels(*current);
+    const std::unordered_map<int32_t, QString> labels = TLabelTexts::ByPosition(*current);
     TFmChooseCheckIn chooser(&Window, *current, id, QStringLiteral("Compare with Check-in"),
                              QStringLiteral("Compare ") + name + QStringLiteral(" with the version of the check-in:"),
-                             [&labels](int32_t position) { return TLabels::NamesAt(labels, position); });
+                             [&labels](int32_t position) {
+                                 const auto text = labels.find(position);
+                                 return text == labels.end() ? QString() : text->second;
+                             });
     if (chooser.lvCheckIns()->topLevelItemCount() == 0) {
         TellNotCheckedIn(*file);
         return;

@@ -148,11 +148,14 @@ TEST_F(VersionCommands, FileListComparesTheWorkingFileWithTheChosenCheckIn)
     TProject* p = Window->Projects().Current();
     ASSERT_TRUE(p->CheckOut({A}));
     WriteFile(WorkFile("a.txt"), "edited\n");
+    // Two labels on the second check-in: its row shows both.
+    ASSERT_EQ(TLabels::Add(*p, "alpha", 1), TLabels::TResult::Done);
+    ASSERT_EQ(TLabels::Add(*p, "beta", 1), TLabels::TResult::Done);
     Window->FlushRefill();
 
     // The chooser offers every check-in that left a version of a.txt, newest first; the test
     // takes the one of index 3 (the second check-in, version 1).
-    QStringList offered;
+    QStringList offered, labelTexts;
     TModalRunner::SetHook([&](QDialog& d) {
         auto* chooser = qobject_cast<TFmChooseCheckIn*>(&d);
         if (!chooser)
@@ -160,6 +163,7 @@ TEST_F(VersionCommands, FileListComparesTheWorkingFileWithTheChosenCheckIn)
         QTreeWidget* list = chooser->lvCheckIns();
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             offered << list->topLevelItem(i)->text(0);
+            labelTexts << list->topLevelItem(i)->text(2);
             list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) == QStringLiteral("3"));
         }
         return int(QDialog::Accepted);
@@ -169,6 +173,7 @@ TEST_F(VersionCommands, FileListComparesTheWorkingFileWithTheChosenCheckIn)
     Act("actFilesCompare")->trigger();
 
     EXPECT_EQ(offered, (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(labelTexts, (QStringList{"", "", "alpha, beta", ""}));
     TFmViewDiff* viewer = OnlyNewViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(SideText(viewer->LeftView()), Versions[1]);
