@@ -614,9 +614,9 @@ void TFmViewDiff::UpdateTextWidth()
         const int n = Doc.LineCount(side);
         for (int i = 1; i <= n; ++i) {
             const std::string_view line = Doc.Line(side, i);
-            if (static_cast<int>(line.size()) > columns) // a line never has more columns than bytes, tabs aside
-                columns = std::max(columns, TShownLine::Columns(line, tabWidth));
-            else if (line.find('\t') != std::string_view::npos)
+            // A line without tabs never has more columns than bytes: only longer lines and
+            // lines with tabs are counted.
+            if (static_cast<int>(line.size()) > columns || line.find('\t') != std::string_view::npos)
                 columns = std::max(columns, TShownLine::Columns(line, tabWidth));
         }
     }
