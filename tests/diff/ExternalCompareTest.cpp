@@ -76,10 +76,11 @@ TEST(ExternalCompare, EveryPathArrivesAsOneArgument)
         SCOPED_TRACE(name);
         EXPECT_EQ(platform::SplitCommandLine(BuildCompareCommandLine("A", "B", name)),
                   (std::vector<std::string>{"/lro", "/title1=" + name + " [Before Change]", "A", "B"}));
-        if (name.find('\\') == std::string::npos)
+        if (name.find('\\') == std::string::npos) {
             EXPECT_EQ(platform::SplitCommandLine(BuildCompareCommandLine("A", "B", "*/w/" + name)),
                       (std::vector<std::string>{"/lro", "/title1=" + name + " [Before Change]",
                                                 "/title2=" + name + "[After Change]", "A", "B"}));
+        }
     }
 }
 

@@ -137,10 +137,11 @@ TEST(TLineNumbering, ForCompareSetsTheSharedStartAndEndApart)
             all.emplace_back(lines2[i], shared(i, lines2.size()));
         for (std::size_t i = 0; i < all.size(); ++i)
             for (std::size_t j = i + 1; j < all.size(); ++j) {
-                if (numbers[i] == numbers[j])
+                if (numbers[i] == numbers[j]) {
                     EXPECT_EQ(all[i].first, all[j].first) << i << " " << j;
-                else if (!all[i].second && !all[j].second)
+                } else if (!all[i].second && !all[j].second) {
                     EXPECT_NE(all[i].first, all[j].first) << i << " " << j;
+                }
             }
         // Line k of the shared start and of the shared end is the same line in both texts.
         for (std::size_t k = 0; k < c.Head; ++k)
@@ -149,7 +150,8 @@ TEST(TLineNumbering, ForCompareSetsTheSharedStartAndEndApart)
             EXPECT_EQ(n1[n1.size() - k], n2[n2.size() - k]);
         // A shared line's number belongs to it alone in each text.
         for (std::size_t i = 0; i < n1.size(); ++i)
-            if (shared(i, n1.size()))
+            if (shared(i, n1.size())) {
                 EXPECT_EQ(std::count(n1.begin(), n1.end(), n1[i]), 1) << "line " << i;
+            }
     }
 }
