@@ -159,17 +159,39 @@ int32_t FileSizeOf(const std::string& path)
     return static_cast<int32_t>(static_cast<uint32_t>(st.st_size));
 }
 
-TDateTime FileTimeOf(const std::string& path)
+namespace {
+
+TDateTime LastWriteOf(const struct stat& st)
 {
-    struct stat st{};
-    if (path.empty() || stat(path.c_str(), &st) != 0)
-        return 0;
     std::time_t t = st.st_mtim.tv_sec;
     std::tm tm{};
     localtime_r(&t, &tm);
     // A DOS time keeps seconds in units of two.
     return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                           tm.tm_sec & ~1);
+}
+
+} // namespace
+
+TDateTime FileTimeOf(const std::string& path)
+{
+    struct stat st{};
+    if (path.empty() || stat(path.c_str(), &st) != 0)
+        return 0;
+    return LastWriteOf(st);
+}
+
+void FileTimeAndSizeOf(const std::string& path, TDateTime& time, int32_t& size)
+{
+    TFd fd(OpenRegularFile(path));
+    struct stat st{};
+    if (fd.Fd >= 0 && fstat(fd.Fd, &st) == 0) {
+        size = static_cast<int32_t>(static_cast<uint32_t>(st.st_size));
+        time = LastWriteOf(st);
+        return;
+    }
+    size = -1;
+    time = FileTimeOf(path);
 }
 
 std::string ReadWholeFile(const std::string& path)

@@ -26,6 +26,8 @@ int32_t FileSizeOf(const std::string& path);
 // Last-write time as local time with the seconds rounded down to even; 0 when the path does
 // not exist.
 TDateTime FileTimeOf(const std::string& path);
+// Both, as the two functions above give them, with one look at the file where it opens.
+void FileTimeAndSizeOf(const std::string& path, TDateTime& time, int32_t& size);
 
 // Opens a file for reading: -1 with errno when it cannot, EISDIR for a folder and
 // kNotRegularFile for a pipe, device or socket (opened without waiting for a writer, so a

@@ -55,6 +55,15 @@ TEST(FileSizeOf, SizesAndMissingFiles)
     EXPECT_EQ(FileSizeOf(tmp / "five"), 5);
     EXPECT_EQ(FileSizeOf(tmp / "missing"), -1);
     EXPECT_EQ(FileSizeOf(tmp.Path()), -1); // a folder is not a file
+    // Time and size at once give what the two calls give, for a file, a missing path and a
+    // folder (no size, its time).
+    for (const std::string& path : {tmp / "five", tmp / "missing", tmp.Path()}) {
+        TDateTime time = -7;
+        int32_t size = -7;
+        FileTimeAndSizeOf(path, time, size);
+        EXPECT_EQ(size, FileSizeOf(path)) << path;
+        EXPECT_EQ(time, FileTimeOf(path)) << path;
+    }
 }
 
 TEST(FileTimeOf, RoundsSecondsDownToEven)

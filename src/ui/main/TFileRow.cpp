@@ -78,7 +78,8 @@ void TFileRow::FillDetails()
 {
     if (FFilled)
         return;
-    FTime = platform::FileTimeOf(FPath);
-    FSize = platform::FileSizeOf(FPath);
+    int32_t size = 0;
+    platform::FileTimeAndSizeOf(FPath, FTime, size);
+    FSize = size;
     FFilled = true;
 }
